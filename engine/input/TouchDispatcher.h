@@ -1,0 +1,46 @@
+#pragma once
+// Routes touches and keys to the listeners of the running scene, asked in
+// drawing order from the top. Only visible nodes (with all ancestors) take
+// part. Handlers may remove any node or change scenes.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/input/Touch.h"
+
+namespace eng {
+
+class Node;
+
+class TouchDispatcher {
+public:
+    static TouchDispatcher& instance();
+
+    void touchBegan(const Vec2& world);
+    void touchMoved(const Vec2& world);
+    void touchEnded(const Vec2& world);
+    void touchCancelled();
+    bool touching() const { return active_; }
+    const Touch& currentTouch() const { return touch_; }
+
+    // Cancels the current touch for every claiming listener whose node the
+    // predicate selects: their cancelled handler runs and they get no more
+    // events of this touch.
+    void cancelFor(const std::function<bool(Node* node, const TouchListener&)>& which);
+
+    void keyReleased(Key key);
+    // Forget the current touch (test reset).
+    void reset();
+
+private:
+    struct Claim {
+        std::weak_ptr<Node> node;
+        std::weak_ptr<TouchListener> listener;
+    };
+    std::vector<Claim> claims_;
+    Touch touch_;
+    bool active_ = false;
+    int nextId_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#include "engine/platform/Config.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/platform/Files.h"
+
+namespace eng {
+
+namespace {
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+}  // namespace
+
+Config& Config::instance() {
+    static Config c;
+    return c;
+}
+
+bool Config::loadFile(const std::string& path) {
+    auto data = files::read(path);
+    if (!data) return false;
+    size_t pos = 0;
+    while (pos <= data->size()) {
+        size_t end = data->find('\n', pos);
+        if (end == std::string::npos) end = data->size();
+        std::string line = trim(data->substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        values_[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+    }
+    return true;
+}
+
+void Config::loadArgs(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--", 0) != 0) continue;
+        const size_t eq = a.find('=');
+        if (eq == std::string::npos) continue;
+        values_[a.substr(2, eq - 2)] = a.substr(eq + 1);
+    }
+}
+
+std::string Config::get(const std::string& key, const std::string& fallback) const {
+    std::string env = "FENNORY_";
+    for (char c : key) env.push_back(c == '-' || c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (const char* v = std::getenv(env.c_str())) return v;
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+// The app's settings: one key=value file, overridden by environment
+// variables (FENNORY_<KEY in upper case>) and by "--key=value" arguments.
+#include <map>
+#include <string>
+
+namespace eng {
+
+class Config {
+public:
+    static Config& instance();
+
+    // Reads "key=value" lines ('#' starts a comment); gives false when the
+    // file cannot be read. Later loads override earlier values.
+    bool loadFile(const std::string& path);
+    // Takes every "--key=value" argument.
+    void loadArgs(int argc, char** argv);
+    void set(const std::string& key, const std::string& value) { values_[key] = value; }
+    // Environment first, then the arguments and files.
+    std::string get(const std::string& key, const std::string& fallback = "") const;
+    void clear() { values_.clear(); }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+}  // namespace eng

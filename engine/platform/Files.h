@@ -1,0 +1,31 @@
+#pragma once
+// File access: the writable directory, whole-file reads, atomic writes and
+// the app package's resource lookup ("res/..." paths).
+#include <optional>
+#include <string>
+
+namespace eng {
+namespace files {
+
+// Always ends with "/". Created on first use when missing.
+std::string writableDir();
+void setWritableDir(const std::string& dir);
+
+// The directory holding the app package ("res/..." lives below it).
+std::string resourceDir();
+void setResourceDir(const std::string& dir);
+// The full path of a package path; absolute paths are kept as they are.
+std::string resourcePath(const std::string& packagePath);
+
+bool exists(const std::string& path);
+// The whole file; nullopt when missing or unreadable.
+std::optional<std::string> read(const std::string& path);
+// Writes a temporary file beside `path`, then renames it over `path`.
+bool writeAtomic(const std::string& path, const std::string& data);
+bool removeFile(const std::string& path);
+
+// A new empty directory under the system's temporary directory.
+std::string makeTempDir(const std::string& prefix);
+
+}  // namespace files
+}  // namespace eng
