@@ -14,7 +14,7 @@
 #include "engine/platform/Store.h"
 
 namespace eng {
-namespace testing {
+namespace testkit {
 
 void resetEngine() {
     TouchDispatcher::instance().reset();
@@ -134,5 +134,5 @@ void Harness::clearRecords() {
     log_.clear();
 }
 
-}  // namespace testing
+}  // namespace testkit
 }  // namespace eng

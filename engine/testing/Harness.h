@@ -11,7 +11,7 @@
 #include "engine/scene/Node.h"
 
 namespace eng {
-namespace testing {
+namespace testkit {
 
 struct Message {
     std::string text;
@@ -67,5 +67,5 @@ private:
 // Puts the engine back to its starting state (used by the harness).
 void resetEngine();
 
-}  // namespace testing
+}  // namespace testkit
 }  // namespace eng

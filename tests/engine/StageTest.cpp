@@ -1,0 +1,135 @@
+// The stage: design size, deferred scene changes, the loop switch.
+#include <gtest/gtest.h>
+
+#include "engine/action/Action.h"
+#include "engine/core/MainQueue.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+
+using namespace eng;
+
+namespace {
+
+// A layer that counts its destruction and records what its handler read.
+struct Screen : Layer {
+    static int destroyed;
+    std::string title = "member";
+    ~Screen() override { ++destroyed; }
+};
+int Screen::destroyed = 0;
+
+std::shared_ptr<Scene> sceneWith(std::shared_ptr<Screen>* out) {
+    auto s = Scene::create();
+    auto l = makeInit<Screen>();
+    s->addChild(l, 0, 1);
+    if (out) *out = l;
+    return s;
+}
+
+}  // namespace
+
+TEST(Stage, FixedWidthDesignSize) {
+    struct Case { Size frame; float scale; float height; } cases[] = {
+        {{750, 1334}, 1.0f, 1334.0f},
+        {{1080, 1920}, 1.44f, 1333.333f},
+        {{1080, 2340}, 1.44f, 1625.0f},
+    };
+    for (const auto& c : cases) {
+        testkit::Harness h(c.frame);
+        Stage& st = Stage::instance();
+        st.setDesignResolution(750, 1334, FitPolicy::FixedWidth);
+        EXPECT_FLOAT_EQ(st.scale(), c.scale);
+        EXPECT_FLOAT_EQ(st.winSize().width, 750);
+        EXPECT_NEAR(st.winSize().height, c.height, 0.01);
+        EXPECT_EQ(st.visibleSize(), st.winSize());
+        EXPECT_EQ(st.visibleOrigin(), Vec2(0, 0));
+    }
+}
+
+TEST(Stage, PopInsideHandlerTakesEffectAfterItAndReleasesTheScreen) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    st.runScene(Scene::create());
+    std::shared_ptr<Screen> top;
+    st.pushScene(sceneWith(&top));
+    h.frame();
+    ASSERT_EQ(st.sceneCount(), 2u);
+    Screen::destroyed = 0;
+    Screen* raw = top.get();
+    top.reset();
+
+    std::string readAfterPop;
+    auto l = TouchListener::create();
+    l->began = [&](const Touch&) {
+        st.popScene();
+        readAfterPop = raw->title;  // the screen still exists inside its handler
+        return true;
+    };
+    raw->addTouchListener(l);
+    h.tap(10, 10);
+    EXPECT_EQ(readAfterPop, "member");
+    EXPECT_EQ(st.sceneCount(), 1u);
+    EXPECT_EQ(Screen::destroyed, 1);
+}
+
+TEST(Stage, PoppingTheOnlySceneIsRefused) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    st.runScene(Scene::create());
+    Scene* only = st.runningScene();
+    st.popScene();
+    h.frame();
+    EXPECT_EQ(st.runningScene(), only);
+    EXPECT_TRUE(h.logged("refused"));
+}
+
+TEST(Stage, ReplaceReleasesTheOldScene) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    Screen::destroyed = 0;
+    st.runScene(sceneWith(nullptr));
+    st.replaceScene(Scene::create());
+    EXPECT_EQ(Screen::destroyed, 0);  // not before the event returns
+    h.frame();
+    EXPECT_EQ(Screen::destroyed, 1);
+    EXPECT_EQ(st.sceneCount(), 1u);
+}
+
+TEST(Stage, TimersPauseWhileCoveredAndGoOnAfterPop) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    std::shared_ptr<Screen> bottom;
+    st.runScene(sceneWith(&bottom));
+    int fired = 0;
+    bottom->schedule([&](float) { ++fired; }, 0.5f);
+    bottom->runAction(MoveBy::create(2, Vec2(100, 0)));
+    h.advance(1.0f);
+    EXPECT_EQ(fired, 2);
+    st.pushScene(Scene::create());
+    h.advance(3.0f);
+    EXPECT_EQ(fired, 2);
+    EXPECT_NEAR(bottom->position().x, 50, 0.5);
+    st.popScene();
+    h.advance(1.0f);
+    EXPECT_EQ(fired, 4);
+    EXPECT_NEAR(bottom->position().x, 100, 0.5);
+}
+
+TEST(Stage, StoppedLoopRunsNothingAndQueuedWorkWaits) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    std::shared_ptr<Screen> screen;
+    st.runScene(sceneWith(&screen));
+    int fired = 0, queued = 0;
+    screen->scheduleOnce([&](float) { ++fired; }, 0.1f);
+    st.stopLoop();
+    MainQueue::instance().post([&] { ++queued; });
+    h.advance(1);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(queued, 0);
+    st.startLoop();
+    h.advance(0.2f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(queued, 1);
+}
