@@ -6,17 +6,23 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
 #include "engine/platform/Store.h"
+#include "engine/ui/EditBox.h"
 
 namespace eng {
 namespace testkit {
 
 void resetEngine() {
+    // A request of an earlier test must not complete into the next one.
+    HttpClient::resetInstance();
+    textinput::reset();
     TouchDispatcher::instance().reset();
     Stage::instance().reset();
     NotificationCenter::instance().reset();
@@ -95,6 +101,23 @@ void Harness::drag(float x1, float y1, float x2, float y2, int steps) {
 }
 
 void Harness::key(Key k) { TouchDispatcher::instance().keyReleased(k); }
+
+bool Harness::typeText(EditBox* box, const std::string& utf8) {
+    if (!box) return false;
+    if (!box->isEditing()) {
+        const Size s = box->contentSize();
+        const Vec2 centre = box->toWorldSpace(Vec2(s.width / 2, s.height / 2));
+        tap(centre.x, centre.y);
+    }
+    if (!box->isEditing()) return false;
+    return textinput::typeText(utf8);
+}
+
+bool Harness::typeText(const std::string& utf8) { return textinput::typeText(utf8); }
+
+bool Harness::pressBackspace() { return textinput::pressBackspace(); }
+
+bool Harness::pressEnter() { return textinput::pressEnter(); }
 
 Scene* Harness::scene() const { return Stage::instance().runningScene(); }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 
 namespace eng {
+class EditBox;
 namespace testkit {
 
 struct Message {
@@ -41,6 +42,16 @@ public:
     void moveTo(float x, float y);
     void release();
     void key(Key k);
+
+    // Typing as a user would: a tap on the box (when it is not being edited
+    // yet) gives it the focus, then the text goes in through the keyboard
+    // focus, firing the same delegate events. False when the box did not get
+    // the focus (hidden, covered, disabled).
+    bool typeText(EditBox* box, const std::string& utf8);
+    // Into whatever has the keyboard focus; false when nothing has it.
+    bool typeText(const std::string& utf8);
+    bool pressBackspace();
+    bool pressEnter();
 
     // Queries from the running scene.
     Scene* scene() const;

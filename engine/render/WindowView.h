@@ -1,0 +1,57 @@
+#pragma once
+// The desktop view: an SDL2 window showing the software-drawn frame, scaled
+// to fit the screen (the frame keeps its size, so layouts match the headless
+// runs). The mouse acts as the touch, Escape as the back key, and typed text
+// (SDL text input, input methods included) goes to the focused text field.
+#include <memory>
+
+#include "engine/platform/Stage.h"
+#include "engine/render/SoftwareRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace eng {
+
+class WindowView : public View {
+public:
+    // nullptr (and a log line) when no window can be opened (no display).
+    static std::shared_ptr<WindowView> open(int width, int height, const char* title);
+    ~WindowView() override;
+
+    Size frameSize() const override { return frame_; }
+    // Draws and shows the frame, then handles the window's pending events.
+    void present(Scene* scene) override;
+    // Mouse, keys and text input to the engine; the closing of the window.
+    void pumpEvents();
+    bool closed() const { return closed_; }
+    // The window's size on the screen, in screen pixels.
+    Size windowSize() const;
+
+    WindowView(Size frame, SDL_Window* w, SDL_Renderer* r, SDL_Texture* t);
+
+    // A window position (mouse) in frame pixels.
+    Vec2 windowToFrame(int x, int y) const;
+
+private:
+    // Where the frame is shown: fitted into the window, centred.
+    SDL_Rect frameArea() const;
+
+    Size frame_;
+    SDL_Window* window_;
+    SDL_Renderer* sdlRenderer_;
+    SDL_Texture* texture_;
+    SoftwareRenderer renderer_;
+    bool mouseDown_ = false;
+    bool closed_ = false;
+};
+
+// Lets Stage::openWindow make WindowViews.
+void installWindowFactory();
+// Runs frames in real time at the stage's frame interval until the window
+// is closed; gives false when the stage's view is not a window.
+bool runWindowLoop();
+
+}  // namespace eng

@@ -1,0 +1,265 @@
+#include "engine/scene/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Config.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool looksLikeFontFile(const std::string& name) {
+    auto ends = [&](const char* ext) {
+        const size_t n = std::char_traits<char>::length(ext);
+        if (name.size() < n) return false;
+        std::string tail = name.substr(name.size() - n);
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+        return tail == ext;
+    };
+    return ends(".ttf") || ends(".ttc") || ends(".otf");
+}
+
+std::string fontPathFor(const std::string& fontName) {
+    if (!fontName.empty() && looksLikeFontFile(fontName)) {
+        const std::string path = files::resourcePath(fontName);
+        if (files::exists(path)) return path;
+    }
+    return defaultFontPath();
+}
+
+int pixelSizeOf(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 1024); }
+
+// Length of the UTF-8 sequence at s[i] (1 for ASCII).
+size_t charLength(const std::string& s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 6) return 2;
+    if ((c >> 4) == 14) return 3;
+    return 4;
+}
+
+}  // namespace
+
+std::string defaultFontPath() { return Config::instance().get("font", kDefaultFont); }
+
+std::string sanitizeUtf8(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    const size_t n = in.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        unsigned cp = 0;
+        unsigned min = 0;
+        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
+        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
+        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(in[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (ok) {
+            out.append(in, i, len);
+            i += len;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string labelText(const Node* node) {
+    auto l = dynamic_cast<const Label*>(node);
+    return l ? l->text() : std::string();
+}
+
+std::shared_ptr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize,
+                                     const Size& dimensions, HAlign h, VAlign v) {
+    auto l = std::make_shared<Label>();
+    if (!l->init(text, fontName, fontSize, dimensions, h, v)) return nullptr;
+    return l;
+}
+
+std::shared_ptr<Label> Label::create(const std::string& text, float fontSize) {
+    return create(text, "", fontSize);
+}
+
+bool Label::init() {
+    setAnchor(0.5f, 0.5f);
+    relayout();
+    return true;
+}
+
+bool Label::init(const std::string& text, const std::string& fontName, float fontSize,
+                 const Size& dimensions, HAlign h, VAlign v) {
+    setAnchor(0.5f, 0.5f);
+    text_ = text;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    hAlign_ = h;
+    vAlign_ = v;
+    relayout();
+    return true;
+}
+
+void Label::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontName(const std::string& name) {
+    fontName_ = name;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    fontSize_ = size;
+    relayout();
+}
+
+void Label::setDimensions(const Size& d) {
+    dimensions_ = d;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(HAlign h) {
+    hAlign_ = h;
+    textureValid_ = false;
+}
+
+void Label::setVerticalAlignment(VAlign v) {
+    vAlign_ = v;
+    textureValid_ = false;
+}
+
+void Label::relayout() {
+    textureValid_ = false;
+    texture_.reset();
+    lines_.clear();
+    lineWidths_.clear();
+
+    const std::string path = fontPathFor(fontName_);
+    const int px = pixelSizeOf(fontSize_);
+    lineHeight_ = static_cast<float>(fonts::lineHeight(path, px));
+
+    std::string clean = sanitizeUtf8(text_);
+    clean.erase(std::remove(clean.begin(), clean.end(), '\r'), clean.end());
+    const float boxWidth = dimensions_.width > 0 ? dimensions_.width : 0;
+
+    size_t start = 0;
+    while (true) {
+        const size_t nl = clean.find('\n', start);
+        const std::string para = clean.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (boxWidth <= 0) {
+            lines_.push_back(para);
+        } else {
+            // Greedy wrap: break at the last blank of the line when there is
+            // one, otherwise before the character that does not fit.
+            std::string line;
+            size_t i = 0;
+            while (i < para.size()) {
+                const size_t len = charLength(para, i);
+                const std::string next = line + para.substr(i, len);
+                if (!line.empty() && fonts::textWidth(path, px, next) > boxWidth) {
+                    const size_t blank = line.find_last_of(' ');
+                    if (blank != std::string::npos && blank > 0 && para[i] != ' ') {
+                        lines_.push_back(line.substr(0, blank));
+                        line = line.substr(blank + 1);
+                    } else {
+                        lines_.push_back(line);
+                        line.clear();
+                        if (para[i] == ' ') {
+                            i += len;
+                            continue;
+                        }
+                    }
+                    continue;  // retry the same character on the new line
+                }
+                line = next;
+                i += len;
+            }
+            lines_.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+
+    float widest = 0;
+    for (const auto& l : lines_) {
+        const float w = static_cast<float>(fonts::textWidth(path, px, l));
+        lineWidths_.push_back(w);
+        widest = std::max(widest, w);
+    }
+    const bool empty = clean.empty();
+    const float textHeight = empty ? 0 : lineHeight_ * static_cast<float>(lines_.size());
+    Size s(empty ? 0 : widest, textHeight);
+    if (dimensions_.width > 0) s.width = dimensions_.width;
+    if (dimensions_.height > 0) s.height = dimensions_.height;
+    setContentSize(s);
+}
+
+TexturePtr Label::texture() {
+    if (textureValid_) return texture_;
+    textureValid_ = true;
+    texture_.reset();
+    const Size s = contentSize();
+    const int w = static_cast<int>(std::ceil(s.width));
+    const int h = static_cast<int>(std::ceil(s.height));
+    if (w <= 0 || h <= 0 || text_.empty()) return nullptr;
+    const std::string path = fontPathFor(fontName_);
+    const int px = pixelSizeOf(fontSize_);
+    if (!fonts::available(path, px)) return nullptr;
+
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    const float textHeight = lineHeight_ * static_cast<float>(lines_.size());
+    float top = 0;
+    if (vAlign_ == VAlign::Center) top = (static_cast<float>(h) - textHeight) / 2;
+    else if (vAlign_ == VAlign::Bottom) top = static_cast<float>(h) - textHeight;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        float x = 0;
+        if (hAlign_ == HAlign::Center) x = (static_cast<float>(w) - lineWidths_[i]) / 2;
+        else if (hAlign_ == HAlign::Right) x = static_cast<float>(w) - lineWidths_[i];
+        const float y = top + lineHeight_ * static_cast<float>(i);
+        fonts::drawLine(path, px, lines_[i], rgba, w, h, static_cast<int>(std::floor(x)),
+                        static_cast<int>(std::floor(y)));
+    }
+    texture_ = Texture::create(w, h, std::move(rgba));
+    return texture_;
+}
+
+void Label::draw(Renderer& r, const Affine& toWorld, float opacity) {
+    const Color4 tint(color_, static_cast<uint8_t>(255 * opacity + 0.5f));
+    if (tint.a == 0) return;
+    TexturePtr tex = texture();
+    if (!tex) return;
+    // The texture is whole pixels; keep its top edge on the content's top.
+    const float dy = contentSize().height - static_cast<float>(tex->height());
+    const Affine at = dy != 0 ? toWorld * Affine::translation(0, dy) : toWorld;
+    r.drawTexture(at, tex->size(), *tex, Rect(0, 0, tex->size().width, tex->size().height), tint);
+}
+
+}  // namespace eng

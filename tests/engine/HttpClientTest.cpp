@@ -1,0 +1,293 @@
+// The HTTP client against a real loopback server.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "engine/net/HttpClient.h"
+#include "engine/net/UrlPolicy.h"
+#include "engine/testing/Harness.h"
+#include "tests/support/ServiceStub.h"
+
+namespace {
+
+using eng::HttpClient;
+using eng::HttpMethod;
+using eng::HttpRequest;
+using eng::HttpResponsePtr;
+
+struct Done {
+    std::string tag;
+    bool ok = false;
+    long status = 0;
+    std::string data;
+    std::string error;
+    bool timedOut = false;
+    double timeout = 0;
+    std::thread::id thread;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    eng::testkit::Harness harness;
+    stub::ServiceStub service;
+    std::vector<Done> done;
+
+    HttpClient& client() { return HttpClient::instance(); }
+
+    eng::HttpRequestPtr request(HttpMethod method, const std::string& url, const std::string& body,
+                                const std::string& tag) {
+        auto r = HttpRequest::create(method, url);
+        r->setBody(body);
+        r->setTag(tag);
+        r->setHandler([this](HttpClient*, const HttpResponsePtr& res) {
+            done.push_back({res->request()->tag(), res->succeeded(), res->statusCode(), res->data(),
+                            res->errorText(), res->timedOut(), res->request()->timeoutSeconds(),
+                            std::this_thread::get_id()});
+        });
+        return r;
+    }
+
+    eng::HttpRequestPtr post(const std::string& type, const std::string& tag) {
+        return request(HttpMethod::Post, service.baseUrl() + "fennory.aspx", "type=" + type, tag);
+    }
+
+    bool waitFor(size_t n) {
+        return harness.runUntil([&] { return done.size() >= n; }, 10.0f);
+    }
+
+    const Done* byTag(const std::string& tag) const {
+        for (const auto& d : done)
+            if (d.tag == tag) return &d;
+        return nullptr;
+    }
+};
+
+stub::Reply reply(int status, std::string body, double delay = 0) {
+    stub::Reply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.delaySeconds = delay;
+    return r;
+}
+
+TEST_F(HttpClientTest, CompletionsRunOnTheMainThreadInTheOrderSent) {
+    service.on("fennory.aspx", "1", reply(200, "first", 0.2));
+    service.on("fennory.aspx", "2", reply(200, "second"));
+    service.picture("Images/a.jpg", "picture");
+
+    client().send(post("1", "a"));
+    client().send(post("2", "b"));
+    client().send(request(HttpMethod::Get, service.baseUrl() + "Images/a.jpg", "", "c"));
+    ASSERT_TRUE(waitFor(3));
+
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[0].tag, "a");
+    EXPECT_EQ(done[0].data, "first");
+    EXPECT_EQ(done[1].tag, "b");
+    EXPECT_EQ(done[2].tag, "c");
+    EXPECT_EQ(done[2].data, "picture");
+    for (const auto& d : done) {
+        EXPECT_TRUE(d.ok) << d.tag << ": " << d.error;
+        EXPECT_EQ(d.thread, std::this_thread::get_id());
+    }
+    // One at a time: the slow first request was answered before the second was sent.
+    const auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].form("type"), "1");
+    EXPECT_EQ(seen[1].form("type"), "2");
+    EXPECT_EQ(seen[2].method, "GET");
+    EXPECT_EQ(seen[2].path, "/Images/a.jpg");
+}
+
+TEST_F(HttpClientTest, PostCarriesTheBodyByteExactAsAFormAndTheReplyComesBackWhole) {
+    std::string body = "type=1001&pos_x=120.38&name=a%26b%3Dc&raw=";
+    for (int c = 0; c < 256; ++c) body.push_back(static_cast<char>(c));
+    const std::string replyBytes = std::string("青岛├0┤鲜食|1*") + std::string(1, '\0') + "end";
+    service.on("fennory.aspx", "1001", reply(200, replyBytes));
+
+    client().send(request(HttpMethod::Post, service.baseUrl() + "fennory.aspx", body, "feed"));
+    ASSERT_TRUE(waitFor(1));
+
+    ASSERT_TRUE(done[0].ok) << done[0].error;
+    EXPECT_EQ(done[0].data, replyBytes);
+    const auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].path, "/fennory.aspx");
+    EXPECT_EQ(seen[0].body, body);
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[0].header("Cookie"), "");
+    EXPECT_EQ(seen[0].form("name"), "a&b=c");
+}
+
+TEST_F(HttpClientTest, OnlyTwoHundredStatusesSucceed) {
+    struct Case {
+        int status;
+        bool ok;
+    };
+    const Case cases[] = {{200, true}, {204, true}, {302, false}, {404, false}, {500, false}};
+    for (const auto& c : cases) {
+        const std::string type = std::to_string(c.status);
+        service.on("fennory.aspx", type, reply(c.status, c.status == 204 ? "" : "body " + type));
+        client().send(post(type, type));
+    }
+    ASSERT_TRUE(waitFor(5));
+    for (const auto& c : cases) {
+        const Done* d = byTag(std::to_string(c.status));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ok, c.ok) << c.status;
+        EXPECT_EQ(d->status, c.status);
+        EXPECT_EQ(d->error.empty(), c.ok) << c.status << ": " << d->error;
+        EXPECT_FALSE(d->timedOut);
+    }
+    EXPECT_EQ(byTag("204")->data, "");
+    EXPECT_EQ(byTag("200")->data, "body 200");
+    // Nothing is retried and redirects are not followed.
+    EXPECT_EQ(service.requestCount(), 5u);
+}
+
+TEST_F(HttpClientTest, AReplySlowerThanTheTimeoutFails) {
+    client().setTimeout(0.3);
+    service.on("fennory.aspx", "1", reply(200, "late", 3.0));
+    client().send(post("1", "slow"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_TRUE(done[0].timedOut);
+    EXPECT_NE(done[0].error.find("timed out"), std::string::npos) << done[0].error;
+    EXPECT_EQ(done[0].data, "");
+}
+
+TEST_F(HttpClientTest, EachRequestKeepsTheTimeoutInForceWhenItWasSent) {
+    // "b" waits in the queue while the setting drops to 0.3 s; it still runs
+    // with its own 5 s. "c", sent under 0.3 s, times out.
+    client().setTimeout(5.0);
+    service.on("fennory.aspx", "1", reply(200, "a", 0.3));
+    service.on("fennory.aspx", "2", reply(200, "b", 0.6));
+    service.on("fennory.aspx", "3", reply(200, "c", 1.5));
+    client().send(post("1", "a"));
+    client().send(post("2", "b"));
+    client().setTimeout(0.3);
+    client().send(post("3", "c"));
+    ASSERT_TRUE(waitFor(3));
+
+    EXPECT_TRUE(byTag("a")->ok);
+    EXPECT_TRUE(byTag("b")->ok) << byTag("b")->error;
+    EXPECT_DOUBLE_EQ(byTag("b")->timeout, 5.0);
+    EXPECT_FALSE(byTag("c")->ok);
+    EXPECT_TRUE(byTag("c")->timedOut);
+    EXPECT_DOUBLE_EQ(byTag("c")->timeout, 0.3);
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionIsAFailedResponse) {
+    // A port that was free a moment ago and has no listener now.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int port = ntohs(addr.sin_port);
+    ::close(fd);
+
+    client().send(request(HttpMethod::Get, "http://127.0.0.1:" + std::to_string(port) + "/x.jpg", "", "refused"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_EQ(done[0].status, 0);
+    EXPECT_FALSE(done[0].error.empty());
+    EXPECT_FALSE(done[0].timedOut);
+}
+
+struct Screen : eng::Object {
+    int calls = 0;
+    void onDone(HttpClient*, const HttpResponsePtr&) { ++calls; }
+};
+
+TEST_F(HttpClientTest, ACompletionWhoseTargetIsGoneIsDropped) {
+    service.on("fennory.aspx", "1", reply(200, "x"));
+    auto gone = std::make_shared<Screen>();
+    auto alive = std::make_shared<Screen>();
+    int goneCalls = 0;
+
+    auto r1 = post("1", "gone");
+    r1->setHandler([&goneCalls](HttpClient*, const HttpResponsePtr&) { ++goneCalls; }, eng::WeakObject(gone));
+    auto r2 = post("1", "member-gone");
+    r2->setHandler(gone, &Screen::onDone);
+    auto r3 = post("1", "alive");
+    r3->setHandler(alive, &Screen::onDone);
+    client().send(r1);
+    client().send(r2);
+    client().send(r3);
+    gone.reset();
+    client().send(post("1", "last"));
+    ASSERT_TRUE(waitFor(1));
+
+    EXPECT_EQ(goneCalls, 0);
+    EXPECT_EQ(alive->calls, 1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].tag, "last");
+}
+
+TEST_F(HttpClientTest, PlainHttpToAnotherHostFailsWithoutBeingSent) {
+    client().send(request(HttpMethod::Post, "http://example.com/fennory.aspx", "type=1&password=secret", "remote"));
+    client().send(request(HttpMethod::Get, "ftp://127.0.0.1/a.jpg", "", "ftp"));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_FALSE(byTag("remote")->ok);
+    EXPECT_NE(byTag("remote")->error.find("plain http refused"), std::string::npos) << byTag("remote")->error;
+    EXPECT_FALSE(byTag("ftp")->ok);
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+TEST(UrlPolicyTest, PlainHttpOnlyForLoopbackHosts) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://shop.example.com/fennory.aspx", true},
+        {"http://127.0.0.1:8080/fennory.aspx", true},
+        {"http://127.3.4.5/", true},
+        {"http://localhost:1/", true},
+        {"http://LOCALHOST./", true},
+        {"http://[::1]:9/", true},
+        {"http://[::ffff:127.0.0.1]/", true},
+        {"http://example.com/", false},
+        {"http://localhost.example.com/", false},
+        {"http://128.0.0.1/", false},
+        {"http://10.0.0.1/", false},
+        {"http://0.0.0.0/", false},
+        {"http://[::2]/", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"file:///etc/passwd", false},
+        {"not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::net::refusalFor(c.url).empty(), c.allowed) << c.url;
+}
+
+TEST_F(HttpClientTest, ShutdownWithRequestsRunningAndQueuedEndsCleanly) {
+    service.on("fennory.aspx", "1", reply(200, "never", 30.0));
+    service.on("fennory.aspx", "2", reply(200, "fresh"));
+    client().setTimeout(60);
+    client().send(post("1", "running"));
+    client().send(post("1", "queued-1"));
+    client().send(post("1", "queued-2"));
+    ASSERT_TRUE(service.waitForRequests(1));
+
+    HttpClient::resetInstance();  // aborts "running", drops the queue, joins the worker
+    harness.advance(0.1f);
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(service.requestCount(), 1u);
+
+    // The next client starts afresh.
+    client().send(post("2", "fresh"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(done[0].tag, "fresh");
+    EXPECT_TRUE(done[0].ok);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Page views: turning by code and by swipe raise the same event, the custom
+// threshold decides a swipe, and touches that begin on a page are swallowed
+// even when a picture in the page takes them first.
+#include <gtest/gtest.h>
+
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/PageView.h"
+
+using namespace eng;
+
+namespace {
+
+// Three 750 x 380 pages at (0, 500), each holding a touchable, swallowing
+// picture area the size of the page (as the home banners do).
+struct Pages : ::testing::Test {
+    testkit::Harness h;
+    std::shared_ptr<Scene> scene = Scene::create();
+    PageViewPtr pager;
+    std::vector<int> turns;
+    std::vector<std::string> pictureEvents;
+
+    void SetUp() override {
+        Stage::instance().runScene(scene);
+        pager = PageView::create(Size(750, 380));
+        pager->setPosition(0, 500);
+        for (int i = 0; i < 3; ++i) {
+            auto page = Layout::create(Size(750, 380));
+            auto picture = ImageView::create();
+            picture->setNineSliceEnabled(true);
+            picture->setSize(Size(750, 380));
+            picture->setPosition(375, 190);
+            picture->setEnabled(true);
+            picture->setTouchEnabled(true);
+            picture->setSwallowTouches(true);
+            picture->setTouchEventListener([this](Widget* w, TouchEventType t) {
+                static const char* names[] = {"began", "moved", "ended", "cancelled"};
+                if (t != TouchEventType::Moved)
+                    pictureEvents.push_back(std::to_string(w->tag()) + ":" + names[static_cast<int>(t)]);
+            });
+            page->addChild(picture, 15, i);
+            pager->addPage(page);
+        }
+        pager->setEventListener([this](PageView* sender, PageEvent) { turns.push_back(sender->currentPageIndex()); });
+        scene->addChild(pager, 10, 9851);
+    }
+
+    float pageX(int i) const { return pager->page(static_cast<size_t>(i))->position().x; }
+};
+
+}  // namespace
+
+TEST_F(Pages, TurningByCodeRaisesTheEventAndGlidesThere) {
+    pager->scrollToPage(2);
+    EXPECT_EQ(pager->currentPageIndex(), 2);
+    EXPECT_EQ(turns, (std::vector<int>{2}));
+    EXPECT_TRUE(pager->isScrolling());
+    h.advance(1);
+    EXPECT_FLOAT_EQ(pageX(2), 0);
+    EXPECT_FLOAT_EQ(pageX(0), -1500);
+
+    pager->scrollToPage(3);  // no such page
+    pager->setCurrentPageIndex(0);  // a jump without event
+    EXPECT_EQ(turns, (std::vector<int>{2}));
+    EXPECT_FLOAT_EQ(pageX(0), 0);
+    // The image view's grandparent is its page view.
+    auto picture = pager->page(1)->childByTag(1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->parent()->parent()->tag(), 9851);
+}
+
+TEST_F(Pages, SwipeTurnsAtTheCustomThresholdOtherwiseSpringsBack) {
+    pager->setCustomScrollThreshold(15);
+    struct Case {
+        float dx;
+        int page;
+    };
+    // From page 0: left swipes go forward, short ones spring back, nothing
+    // before the first page.
+    const std::vector<Case> cases = {{-10, 0}, {-20, 1}, {-300, 2}, {-300, 2}, {14, 2}, {16, 1}};
+    std::vector<int> expectTurns;
+    for (const auto& c : cases) {
+        const int before = pager->currentPageIndex();
+        h.drag(400, 700, 400 + c.dx, 700, 5);
+        h.advance(1);
+        EXPECT_EQ(pager->currentPageIndex(), c.page) << c.dx;
+        EXPECT_FLOAT_EQ(pageX(c.page), 0) << c.dx;
+        if (c.page != before) expectTurns.push_back(c.page);
+    }
+    EXPECT_EQ(turns, expectTurns);
+}
+
+TEST_F(Pages, PictureTapsButASwipeCancelsItsTouch) {
+    h.tap(400, 700);
+    EXPECT_EQ(pictureEvents, (std::vector<std::string>{"0:began", "0:ended"}));
+    pictureEvents.clear();
+    h.drag(700, 700, 100, 700, 10);
+    EXPECT_EQ(pictureEvents, (std::vector<std::string>{"0:began", "0:cancelled"}));
+    h.advance(1);
+    // Half a page is not enough without a custom threshold.
+    h.drag(700, 700, 400, 700, 10);
+    EXPECT_EQ(pager->currentPageIndex(), 1);
+}
+
+TEST_F(Pages, SwallowsTouchesThatBeginOnIt) {
+    auto below = Node::create();
+    auto l = TouchListener::create();
+    int belowBegan = 0;
+    l->began = [&](const Touch&) { ++belowBegan; return true; };
+    below->addTouchListener(l);
+    scene->addChild(below, 0);
+
+    // On a picture (taken by the picture), on the bare page view, and outside.
+    h.tap(400, 700);
+    auto picture = std::static_pointer_cast<Widget>(pager->page(0)->childByTag(0));
+    picture->setTouchEnabled(false);
+    h.drag(700, 700, 100, 700, 10);
+    EXPECT_EQ(pager->currentPageIndex(), 1);
+    EXPECT_EQ(belowBegan, 0);
+    h.tap(400, 300);
+    EXPECT_EQ(belowBegan, 1);
+}

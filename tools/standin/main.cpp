@@ -1,0 +1,277 @@
+// fennory-standin: a local stand-in for the app's HTTP service on a desktop.
+// Answers form POSTs to <script> from data/<script>/<type>.txt and GETs of
+// pictures from the files below data/. Listens on 127.0.0.1 only; prints its
+// base URL on standard output (and into --url-file when given).
+#include <httplib.h>
+#include <signal.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifndef STANDIN_DATA_DIR
+#define STANDIN_DATA_DIR "tools/standin/data"
+#endif
+
+namespace {
+
+struct Options {
+    int port = 0;
+    std::string dataDir = STANDIN_DATA_DIR;
+    std::string urlFile;
+    bool quiet = false;
+};
+
+void usage() {
+    std::cerr << "usage: fennory-standin [--port=N] [--data=DIR] [--url-file=PATH] [--quiet]\n"
+                 "  --port      loopback port to listen on (default: a free one)\n"
+                 "  --data      folder of canned replies and pictures\n"
+                 "  --url-file  also write the base URL into this file\n";
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        auto take = [&](const char* name) {
+            const std::string key = std::string("--") + name;
+            if (a == key && i + 1 < argc) {
+                value = argv[++i];
+                return true;
+            }
+            if (a.rfind(key + "=", 0) == 0) {
+                value = a.substr(key.size() + 1);
+                return true;
+            }
+            return false;
+        };
+        if (take("port")) {
+            char* end = nullptr;
+            const long p = std::strtol(value.c_str(), &end, 10);
+            if (!end || *end || p < 0 || p > 65535) return false;
+            o.port = static_cast<int>(p);
+        } else if (take("data")) {
+            o.dataDir = value;
+        } else if (take("url-file")) {
+            o.urlFile = value;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else {
+            return false;
+        }
+    }
+    if (!o.dataDir.empty() && o.dataDir.back() != '/') o.dataDir.push_back('/');
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// A canned reply: line breaks only lay the file out and are dropped, since
+// replies separate their records and fields by characters, not by lines.
+std::string replyText(const std::string& file) {
+    std::string out;
+    out.reserve(file.size());
+    for (char c : file)
+        if (c != '\n' && c != '\r') out.push_back(c);
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out.push_back(' ');
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// The decoded value of a form field; `found` tells whether the key is present.
+std::string formValue(const std::string& body, const std::string& key, bool* found = nullptr) {
+    if (found) *found = false;
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        size_t end = body.find('&', pos);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(pos, end - pos);
+        const size_t eq = pair.find('=');
+        if (percentDecode(pair.substr(0, eq)) == key) {
+            if (found) *found = true;
+            return eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
+// Names taken from requests become file names: letters, digits, '_', '-'
+// and inner dots only, so a request can never reach outside the data folder.
+bool safeName(const std::string& s) {
+    if (s.empty() || s.size() > 128 || s.front() == '.') return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') return false;
+    return s.find("..") == std::string::npos;
+}
+
+bool safeRelativePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = path.size();
+        if (!safeName(path.substr(pos, end - pos))) return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!std::isdigit(c)) return false;
+    return true;
+}
+
+std::string pictureType(const std::string& path) {
+    auto ends = [&](const char* ext) {
+        const size_t n = std::strlen(ext);
+        return path.size() >= n && path.compare(path.size() - n, n, ext) == 0;
+    };
+    if (ends(".png")) return "image/png";
+    if (ends(".gif")) return "image/gif";
+    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!parseArgs(argc, argv, opt)) {
+        usage();
+        return 2;
+    }
+
+    // Stop signals are taken by sigwait below, not by whichever thread they hit.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    httplib::Server server;
+    server.set_keep_alive_timeout(1);  // an idle connection holds a stop up no longer
+    const bool quiet = opt.quiet;
+    auto note = [quiet](const std::string& line) {
+        if (!quiet) std::cerr << "standin: " << line << std::endl;
+    };
+
+    server.Post(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string script = req.matches[1];
+        bool hasType = false;
+        const std::string type = formValue(req.body, "type", &hasType);
+        bool hasPage = false;
+        const std::string page = formValue(req.body, "pageindex", &hasPage);
+        res.set_header("Cache-Control", "no-store");
+        if (!safeName(script) || (hasType && !type.empty() && !safeName(type))) {
+            res.status = 404;
+            note("POST refused: unusable script or type name");
+            return;
+        }
+        const std::string base = opt.dataDir + script + "/" + (hasType && !type.empty() ? type : "notype");
+        std::string file;
+        std::string text;
+        if (hasPage && page != "0" && !page.empty()) {
+            // Later pages: their own file when there is one, else no more records.
+            if (allDigits(page) && readFile(base + ".page" + page + ".txt", file)) text = replyText(file);
+        } else if (readFile(base + ".txt", file)) {
+            text = replyText(file);
+        } else {
+            note("no canned reply for " + script + " type " + type + ", answering empty");
+        }
+        res.status = 200;
+        res.set_content(text, "text/plain; charset=utf-8");
+        // The body may carry passwords and the sign-in value: only the type is noted.
+        note("POST " + script + " type=" + type + (hasPage ? " pageindex=" + page : "") + " -> " +
+             std::to_string(text.size()) + " bytes");
+    });
+
+    server.Get(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = req.matches[1];
+        std::string data;
+        const bool isReply = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+        if (!safeRelativePath(path) || isReply || !readFile(opt.dataDir + path, data)) {
+            res.status = 404;
+            note("GET " + path + " -> 404");
+            return;
+        }
+        res.status = 200;
+        res.set_content(data, pictureType(path));
+        note("GET " + path + " -> " + std::to_string(data.size()) + " bytes");
+    });
+
+    int port = opt.port;
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) {
+            std::cerr << "standin: no free loopback port\n";
+            return 1;
+        }
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        std::cerr << "standin: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    if (!opt.urlFile.empty()) {
+        const std::string tmp = opt.urlFile + ".tmp";
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out << url << "\n";
+            if (!out) {
+                std::cerr << "standin: cannot write " << opt.urlFile << "\n";
+                return 1;
+            }
+        }
+        if (std::rename(tmp.c_str(), opt.urlFile.c_str()) != 0) {
+            std::cerr << "standin: cannot write " << opt.urlFile << "\n";
+            return 1;
+        }
+    }
+    std::cout << url << std::endl;
+    note("serving " + opt.dataDir);
+
+    std::thread listener([&server] { server.listen_after_bind(); });
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    note("stopping");
+    server.stop();
+    listener.join();
+    if (!opt.urlFile.empty()) std::remove(opt.urlFile.c_str());
+    return 0;
+}
