@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/HttpClient.h"
+
 class PublicClass {
 public:
     PublicClass() = delete;
@@ -65,4 +67,29 @@ public:
     // True when `s` is made only of ASCII digits and at most one '.';
     // the empty text and "." pass.
     static bool IsNumbers(const std::string& s);
+
+    // ---- Pictures --------------------------------------------------------
+
+    // GET of the service base URL followed by `path`, with the tag's decimal
+    // text as the request tag and the 50 s picture time-out carried by the
+    // request. `handler` runs on the main thread with the response (success
+    // or failure) while `target` is alive; a completion for a target that is
+    // gone is dropped.
+    static void GetPicByHttp(const std::string& path, int tag, eng::HttpRequest::Handler handler,
+                             eng::WeakObject target);
+    template <class T>
+    static void GetPicByHttp(const std::string& path, int tag,
+                             void (T::*handler)(eng::HttpClient*, const eng::HttpResponsePtr&), T* target) {
+        eng::WeakObject weak = eng::weakOf(target);
+        GetPicByHttp(
+            path, tag,
+            [weak, handler](eng::HttpClient* c, const eng::HttpResponsePtr& r) {
+                if (auto o = weak.lock()) (static_cast<T*>(o.get())->*handler)(c, r);
+            },
+            weak);
+    }
+
+    // Writes `data` as the cache file named by the last '/'-part of `path` in
+    // the writable directory and records the path in the cache index.
+    static void savePic(const std::string& path, const char* data, size_t length);
 };

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <jni.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -22,6 +23,15 @@ using CreateVmFn = jint (*)(JavaVM**, void**, void*);
 using CreatedVmsFn = jint (*)(JavaVM**, jsize, jsize*);
 
 std::mutex g_mutex;
+
+// The VM's threads would otherwise go on running while the process tears
+// down its static objects (the VM's own included).
+void destroyAtExit() {
+    JavaVM* vm = jni::javaVM();
+    if (!vm) return;
+    jni::setJavaVM(nullptr);
+    vm->DestroyJavaVM();
+}
 
 }  // namespace
 
@@ -91,6 +101,7 @@ bool launch(const LaunchOptions& options, std::string* error) {
     const jint made = createVm(&vm, reinterpret_cast<void**>(&env), &args);
     if (made != JNI_OK || !vm) return failWith("JNI_CreateJavaVM failed with code " + std::to_string(made));
     jni::setJavaVM(vm);
+    std::atexit(destroyAtExit);
     log::debug("jvm: started (class path %s)", classPath.c_str());
     return true;
 }

@@ -27,7 +27,8 @@ struct LaunchOptions {
 };
 
 // Creates the process's VM once and hands it to jni::setJavaVM; the calling
-// thread stays attached. A VM that already exists (made by an earlier call
+// thread stays attached. The VM is destroyed at process exit (it waits for
+// the VM's non-daemon threads). A VM that already exists (made by an earlier call
 // or by anyone else in the process) is reused and the options are ignored.
 // false with the reason in `error` when no VM could be made.
 bool launch(const LaunchOptions& options, std::string* error = nullptr);

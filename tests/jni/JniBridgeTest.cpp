@@ -29,22 +29,29 @@ const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
 const char* const kHost = "com/kestrowane/libtools/desktop/DesktopHost";
 const char* const kStr = "(Ljava/lang/String;)Ljava/lang/String;";
 
-// Everything the VM prints; -Xcheck:jni reports misuse there.
-std::mutex g_outputMutex;
-std::string g_vmOutput;
+// Everything the VM prints; -Xcheck:jni reports misuse there. Never
+// destroyed: the VM may print while the process ends.
+std::mutex& outputMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::string& output() {
+    static auto* s = new std::string;
+    return *s;
+}
 
 int collectVmOutput(FILE*, const char* format, va_list args) {
     char line[2048];
     const int n = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    g_vmOutput += line;
+    std::lock_guard<std::mutex> lock(outputMutex());
+    output() += line;
     std::fputs(line, stderr);
     return n;
 }
 
 std::string vmOutput() {
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    return g_vmOutput;
+    std::lock_guard<std::mutex> lock(outputMutex());
+    return output();
 }
 
 // What the test natives received, read on the main thread.
