@@ -51,6 +51,11 @@ void setJavaVM(JavaVM* vm) { g_vm = vm; }
 
 JavaVM* javaVM() { return g_vm; }
 
+jint onLoad(JavaVM* vm) {
+    setJavaVM(vm);
+    return JNI_VERSION_1_6;
+}
+
 JNIEnv* env() {
     JavaVM* vm = g_vm;
     if (!vm) return nullptr;

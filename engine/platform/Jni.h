@@ -16,6 +16,9 @@ namespace jni {
 // Keeps the VM: call from JNI_OnLoad, or let the launcher call it.
 void setJavaVM(JavaVM* vm);
 JavaVM* javaVM();
+// What a library's JNI_OnLoad does: keeps the VM and gives the JNI version
+// the library needs.
+jint onLoad(JavaVM* vm);
 
 // The calling thread's environment, attaching the thread to the VM when it is
 // not attached yet (it is detached again when the thread ends). nullptr
