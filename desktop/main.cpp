@@ -1,24 +1,192 @@
-// Desktop entry: runs the engine's frame loop on a PC.
+// Desktop entry: the app in an SDL2 window on a PC. The Java desktop host
+// answers the native calls, the service is the "service-url" setting and the
+// writable directory the "writable-dir" setting (desktop/fennory.conf, then
+// FENNORY_* environment variables and --key=value arguments). Without a
+// display the first screens are played headless under a manual clock and
+// written as screenshots.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "AddPic.h"
+#include "FennoryApp.h"
+#include "HttpConnect.h"
+#include "MyNativeHelper.h"
 #include "engine/core/Log.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Jni.h"
+#include "engine/platform/JvmLauncher.h"
 #include "engine/platform/Stage.h"
+#include "engine/render/OffscreenView.h"
+#include "engine/render/WindowView.h"
+#include "welcom.h"
 
-int main(int argc, char** argv) {
+#ifndef FENNORY_DESKTOP_CONFIG
+#define FENNORY_DESKTOP_CONFIG ""
+#endif
+#ifndef FENNORY_JAR_PATH
+#define FENNORY_JAR_PATH ""
+#endif
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+void loadSettings(int argc, char** argv) {
     eng::Config& config = eng::Config::instance();
     config.loadArgs(argc, argv);
+    const std::string file = config.get("config", FENNORY_DESKTOP_CONFIG);
+    if (!file.empty() && !config.loadFile(file)) std::cerr << "fennory: cannot read the config " << file << "\n";
+    config.loadArgs(argc, argv);  // the command line wins over the file
+
     const std::string writable = config.get("writable-dir");
     if (!writable.empty()) eng::files::setWritableDir(writable);
+    const std::string res = config.get("res-dir");
+    if (!res.empty()) eng::files::setResourceDir(res);
+    HttpConnect::loadSettings();
+}
+
+// The Java side: a VM in this process running the bridge with the desktop
+// host as its handler. Without it native calls simply go nowhere.
+void startJavaSide() {
+    eng::Config& config = eng::Config::instance();
+    const std::string jar = config.get("jar", FENNORY_JAR_PATH);
+    if (jar.empty() || !std::filesystem::exists(jar)) {
+        std::cerr << "fennory: no Java side (jar not found: " << jar << ")\n";
+        return;
+    }
+    eng::jvm::LaunchOptions options;
+    options.classPath = {jar};
+    // -Xrs: Ctrl-C and SIGTERM stay with the app (the window closes as usual)
+    // instead of the VM running the process's exit under the frame loop.
+    options.options = {"-Xrs", "-Dfennory.bridge.handler=com.kestrowane.libtools.desktop.DesktopHost"};
+    const std::string hostConfig = config.get("host-config");
+    if (!hostConfig.empty()) options.options.push_back("-Dfennory.host.config=" + hostConfig);
+    std::string error;
+    if (!eng::jvm::launch(options, &error)) {
+        std::cerr << "fennory: no Java side: " << error << "\n";
+        return;
+    }
+    if (!MyNativeHelper::registerNatives(eng::jni::env()))
+        std::cerr << "fennory: the Java side's answers cannot reach the app\n";
+}
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+template <class T>
+T* runningScreen() {
+    eng::Scene* scene = eng::Stage::instance().runningScene();
+    if (!scene || scene->children().empty()) return nullptr;
+    return dynamic_cast<T*>(scene->children().front().get());
+}
+
+void runFrames(float seconds) {
+    for (float left = seconds; left > 1e-6f; left -= kStep) eng::Stage::instance().frame(std::min(left, kStep));
+}
+
+void swipe(float x1, float x2, float y) {
+    eng::TouchDispatcher& touches = eng::TouchDispatcher::instance();
+    touches.touchBegan(eng::Vec2(x1, y));
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        eng::Stage::instance().frame(kStep);
+        touches.touchMoved(eng::Vec2(x1 + (x2 - x1) * i / steps, y));
+    }
+    touches.touchEnded(eng::Vec2(x2, y));
+}
+
+// Plays the first screens with a manual clock: each welcome page (first
+// launch) or the launch page, then the home screen; a screenshot of each.
+int playHeadless(eng::OffscreenView& view) {
+    std::string dir = eng::Config::instance().get("shots-dir");
+    if (dir.empty()) dir = eng::files::writableDir() + "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int failures = 0;
+    auto shot = [&](const std::string& name) {
+        const std::string path = dir + "/" + name + ".png";
+        if (view.savePng(path)) {
+            std::cout << "screenshot: " << path << std::endl;
+        } else {
+            std::cerr << "fennory: cannot write " << path << "\n";
+            ++failures;
+        }
+    };
 
     eng::Stage& stage = eng::Stage::instance();
-    stage.setView(std::make_shared<eng::NullView>(eng::Size(750, 1334)));
-    stage.setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
-    stage.runScene(eng::Scene::create());
-    const int frames = std::stoi(config.get("frames", "60"));
-    for (int i = 0; i < frames; ++i) stage.frame(stage.frameInterval());
-    eng::log::debug("ran %d frames headless", frames);
-    return 0;
+    const eng::Size win = stage.winSize();
+    runFrames(0.1f);
+    if (runningScreen<welcom>()) {
+        shot("welcome-1");
+        for (int page = 2; page <= welcom::totalImgNum; ++page) {
+            swipe(win.width * 0.8f, win.width * 0.2f, win.height / 2);
+            runFrames(welcom::kTurnSeconds + 0.1f);
+            shot("welcome-" + std::to_string(page));
+        }
+        // The start button on the last page.
+        eng::TouchDispatcher::instance().touchBegan(eng::Vec2(win.width / 2, win.height * 380 / 1334));
+        eng::TouchDispatcher::instance().touchEnded(eng::Vec2(win.width / 2, win.height * 380 / 1334));
+    } else if (auto* launch = runningScreen<AddPic>()) {
+        // The picture comes from the cache or, in real time, from the service.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!launch->picture() && std::chrono::steady_clock::now() < end) {
+            stage.frame(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            launch = runningScreen<AddPic>();
+            if (!launch) break;
+        }
+        shot("launch");
+        runFrames(AddPic::kShowSeconds + 0.1f);
+    }
+    runFrames(0.1f);
+    shot("home");
+    std::cout << "no display: ran headless; the screenshots are in " << dir << std::endl;
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    loadSettings(argc, argv);
+    startJavaSide();
+
+    eng::Stage& stage = eng::Stage::instance();
+    const eng::Size frame(FennoryApp::kDesignWidth, FennoryApp::kDesignHeight);
+    std::shared_ptr<eng::OffscreenView> offscreen;
+    if (hasDisplay()) {
+        eng::installWindowFactory();  // the launch opens the window
+    } else {
+        offscreen = std::make_shared<eng::OffscreenView>(frame);
+        stage.setView(offscreen);
+    }
+
+    FennoryApp app;
+    if (!app.onLaunch()) {
+        std::cerr << "fennory: the app did not start\n";
+        return 1;
+    }
+    if (dynamic_cast<eng::WindowView*>(stage.view())) {
+        eng::runWindowLoop();
+        stage.reset();
+        return 0;
+    }
+    if (!offscreen) {
+        std::cout << "no window could be opened: running headless" << std::endl;
+        offscreen = std::make_shared<eng::OffscreenView>(frame);
+        stage.setView(offscreen);
+    }
+    const int status = playHeadless(*offscreen);
+    stage.reset();
+    return status;
 }

@@ -82,6 +82,8 @@ ServiceStub::ServiceStub() : server_(std::make_unique<httplib::Server>()) {
         r.path = req.path;
         for (const auto& h : req.headers) r.headers.emplace(lower(h.first), h.second);
         r.body = req.body;
+        for (const auto& f : req.files) r.parts.push_back({f.second.name, f.second.filename, f.second.content_type,
+                                                           f.second.content});
         const std::string script = r.script();
         std::string type;
         if (!rawFormValue(req.body, "type", type)) type.clear();

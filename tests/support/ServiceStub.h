@@ -29,7 +29,15 @@ struct RecordedRequest {
     std::string method;  // "GET" or "POST"
     std::string path;    // as requested, with the leading '/'
     std::multimap<std::string, std::string> headers;  // names in lower case
-    std::string body;    // every byte as received
+    std::string body;    // every byte as received (empty for a multipart form)
+    // The parts of a multipart/form-data POST.
+    struct Part {
+        std::string name;
+        std::string filename;
+        std::string contentType;
+        std::string content;
+    };
+    std::vector<Part> parts;
 
     // The first value of a header (any case), "" when absent.
     std::string header(const std::string& name) const;

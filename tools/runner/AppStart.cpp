@@ -1,12 +1,12 @@
-// Where the app hands its start to the runner. Until the app has screens the
-// runner plays its built-in demo scene.
+// Where the app hands its start to the runner: the runner has already made
+// the offscreen view, so the launch opens no window and runs the first screen.
+#include "FennoryApp.h"
 #include "tools/runner/Runner.h"
 
 namespace runner {
 
 void registerApp() {
-    // The app's launch goes here, for example:
-    //   setAppStarter([] { static AppDelegate app; return app.onLaunch(); });
+    setAppStarter([] { static FennoryApp app; return app.onLaunch(); });
 }
 
 }  // namespace runner

@@ -1,0 +1,48 @@
+#include "FennoryApp.h"
+
+#include "AddPic.h"
+#include "MyNativeHelper.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Stage.h"
+#include "engine/platform/Store.h"
+#include "welcom.h"
+
+eng::ContextAttributes FennoryApp::contextAttributes() const {
+    eng::ContextAttributes a;
+    a.red = a.green = a.blue = a.alpha = 8;
+    a.depth = 24;
+    a.stencil = 8;
+    return a;
+}
+
+bool FennoryApp::onLaunch() {
+    eng::Stage& stage = eng::Stage::instance();
+    // A phone's host has always made the view; on a PC the app opens its window.
+    if (!stage.hasView() && !stage.openWindow(kDesignWidth, kDesignHeight, "Fennory"))
+        eng::log::write("launch: no window could be opened");
+    stage.setDesignResolution(kDesignWidth, kDesignHeight, eng::FitPolicy::FixedWidth);
+    stage.setShowStats(false);
+    stage.setFrameInterval(1.0f / 60);
+
+    if (isHaveSaveFile()) {
+        stage.runScene(AddPic::scene());
+    } else {
+        eng::log::write("第一次加载");
+        stage.runScene(welcom::scene());
+    }
+
+    MyNativeHelper::getMyNativeHelper()->RunNativeFunctionWithOutReturn(1, "null");
+    return true;
+}
+
+void FennoryApp::onBackground() { eng::Stage::instance().stopLoop(); }
+
+void FennoryApp::onForeground() { eng::Stage::instance().startLoop(); }
+
+bool FennoryApp::isHaveSaveFile() {
+    eng::Store& store = eng::Store::instance();
+    if (store.getBool(kFirstLaunchKey, false)) return true;
+    store.setBool(kFirstLaunchKey, true);
+    store.flush();
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Pictures of the service: downloads, and the disk cache in the writable
+// directory with its index "piclist.txt" (the 200 most recently saved
+// picture paths, oldest first, each written as '*' and the path).
+//
+// A picture path is relative to the service base URL; its cache file is the
+// writable directory plus the path's last '/'-part. A file name that is not
+// safe for the cache is refused (see isCacheableName): such a picture is
+// shown from its download but never saved, looked up or deleted.
+//
+// A screen shows a picture like this:
+//   const std::string file = PicCache::cachedFilePath(path);
+//   if (auto bytes = file.empty() ? std::nullopt : eng::files::read(file)) ... show them
+//   else PublicClass::GetPicByHttp(path, tag, &Screen::OnPicture, this);
+// and its completion decodes response->data() first and saves only what
+// decoded: PublicClass::savePic(path, data.data(), data.size()).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/net/HttpRequest.h"
+
+class PicCache {
+public:
+    PicCache() = delete;
+
+    static constexpr const char* kIndexFileName = "piclist.txt";
+    static constexpr size_t kMaxEntries = 200;
+    // Seconds a picture download may take, the whole exchange.
+    static constexpr double kDownloadTimeout = 50.0;
+
+    // The text after the last '/' of the path (the whole path without one).
+    static std::string fileNameOf(const std::string& path);
+    // False for a name the cache must not use: empty, ".", "..", holding a
+    // '/', a backslash, a '*' or a zero byte, or naming one of the app's own
+    // files in the writable directory (the index, the settings store).
+    static bool isCacheableName(const std::string& name);
+    // The cache file of a picture path, "" when its name is refused.
+    static std::string cachedFilePath(const std::string& path);
+
+    // GET of dataIP + path, tagged with the tag in decimal, carrying the
+    // download time-out. `handler` runs on the main thread with the response
+    // (success or failure) while `target` is alive; otherwise it is dropped.
+    static void download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
+                         eng::WeakObject target);
+
+    // Stores a picture that has decoded as the cache file of `path` and puts
+    // the path at the newest place of the index, pruning the oldest entries
+    // (and their files) beyond kMaxEntries. A refused name, or a path the
+    // index cannot hold (one with '*'), is not saved. Files are written to a
+    // temporary file and renamed, so a crash leaves no half-written file.
+    // False when nothing was saved.
+    static bool save(const std::string& path, const char* data, size_t length);
+
+    // The index entries, oldest first (empty when there is no index).
+    static std::vector<std::string> readIndex();
+};

@@ -1,0 +1,134 @@
+#pragma once
+// What the app's benchmark programs share: realistic reply records, and a
+// console reporter that prints, after the usual table, the ratio of each
+// measured figure to its baseline measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// ---- Records as the service sends them -----------------------------------------
+
+inline const char* const kDishNames[] = {"鱼香肉丝", "宫保鸡丁", "麻婆豆腐", "红烧排骨", "清炒时蔬", "糖醋里脊",
+                                         "西红柿炒蛋", "水煮牛肉", "酸菜鱼", "土豆丝"};
+inline const char* const kShopNames[] = {"小厨", "青岛人家", "海鲜大排档", "老街面馆", "家常菜馆"};
+
+// A dish record: name|merchant|distance|price|merchant id|picture|dish id|stock|regular price.
+// Every seventh dish is sold out; every third one has a regular price above its price.
+inline std::string dishRecord(int i) {
+    const int cents = 800 + (i * 137) % 5000;
+    char price[16], regular[16];
+    std::snprintf(price, sizeof price, "%d.%02d", cents / 100, cents % 100);
+    const int regularCents = i % 3 == 0 ? cents + 300 : cents;
+    std::snprintf(regular, sizeof regular, "%d.%02d", regularCents / 100, regularCents % 100);
+    return std::string(kDishNames[i % 10]) + "|" + kShopNames[i % 5] + "|" + std::to_string(120 + (i * 53) % 4000) +
+           "|" + price + "|s" + std::to_string(100 + i % 37) + "|Images/dish/201506/" + std::to_string(i % 200) +
+           ".jpg|d" + std::to_string(1000 + i) + "|" + std::to_string(i % 7 == 0 ? 0 : i % 40) + "|" + regular;
+}
+
+// A merchant record: id|name|rating|sales|distance|minimum|fee|minutes|discount|reduction|featured|picture.
+inline std::string merchantRecord(int i) {
+    char rating[8];
+    std::snprintf(rating, sizeof rating, "%d.%d", (i * 7) % 6, (i * 3) % 10);
+    return "s" + std::to_string(100 + i) + "|" + kShopNames[i % 5] + std::to_string(i) + "|" + rating + "|" +
+           std::to_string((i * 91) % 3000) + "|" + std::to_string(200 + (i * 31) % 5000) + "|20|5|" +
+           std::to_string(25 + i % 30) + "|" + (i % 2 == 0 ? "全场9折" : "") + "|" + (i % 3 == 0 ? "满30减5" : "") +
+           "|" + kDishNames[i % 10] + "^18.00^d" + std::to_string(i) + "|Images/shop/s" + std::to_string(i % 200) +
+           ".jpg";
+}
+
+// Dish records joined by '*' until the reply holds at least `bytes` bytes.
+inline std::string dishReply(size_t bytes) {
+    std::string reply;
+    for (int i = 0; reply.size() < bytes; ++i) {
+        if (i > 0) reply += '*';
+        reply += dishRecord(i);
+    }
+    return reply;
+}
+
+// ---- Ratios to a baseline of the same run -----------------------------------------
+
+// The figure a ratio compares: from one reported run.
+using Figure = std::function<double(const benchmark::BenchmarkReporter::Run&)>;
+
+// Wall seconds per iteration.
+inline double secondsPerIteration(const benchmark::BenchmarkReporter::Run& r) {
+    return r.iterations > 0 ? r.real_accumulated_time / static_cast<double>(r.iterations) : 0;
+}
+inline Figure timeFigure() { return secondsPerIteration; }
+inline Figure counterFigure(const std::string& name) {
+    return [name](const benchmark::BenchmarkReporter::Run& r) {
+        auto it = r.counters.find(name);
+        return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
+    };
+}
+
+struct Ratio {
+    std::string label;        // what is compared
+    std::string measured;     // benchmark name (as reported, e.g. "BM_Split/1024")
+    std::string baseline;     // benchmark name of the baseline
+    Figure figure;            // the figure of both runs
+    std::string expectation;  // the figure's goal, printed beside it
+};
+
+inline std::vector<Ratio>& ratios() {
+    static std::vector<Ratio> all;
+    return all;
+}
+
+// Declares a ratio printed after the run: figure(measured) / figure(baseline).
+inline void addRatio(Ratio r) { ratios().push_back(std::move(r)); }
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const auto& r : reports)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto& out = GetOutputStream();
+        bool header = false;
+        for (const auto& ratio : ratios()) {
+            auto m = runs_.find(ratio.measured), b = runs_.find(ratio.baseline);
+            if (m == runs_.end() || b == runs_.end()) continue;  // filtered out
+            const double base = ratio.figure(b->second);
+            if (base == 0) continue;
+            if (!header) {
+                out << "\nratios (same run):\n";
+                header = true;
+            }
+            char line[256];
+            std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
+                          ratio.figure(m->second) / base, ratio.expectation.c_str());
+            out << line;
+        }
+        out.flush();
+    }
+
+private:
+    std::map<std::string, Run> runs_;
+};
+
+// The main of every app benchmark program.
+inline int runWithRatios(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

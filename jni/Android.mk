@@ -1,0 +1,80 @@
+# The app's native library for Android (armeabi-v7a): the engine, the app's
+# classes and the entry in main.cpp. The Android host app supplies the Java
+# side; SDL2 (with SDL2_image and SDL2_ttf) and libcurl (with OpenSSL) come as
+# prebuilt modules of the host project.
+LOCAL_PATH := $(call my-dir)
+
+include $(CLEAR_VARS)
+
+LOCAL_MODULE := fennory
+
+# Every source of the engine (but its test harness) and of Classes/, one per
+# line; a check in the tests keeps these lists equal to the folders.
+LOCAL_SRC_FILES := \
+    main.cpp \
+    ../engine/action/Action.cpp \
+    ../engine/core/Geometry.cpp \
+    ../engine/core/Log.cpp \
+    ../engine/core/MainQueue.cpp \
+    ../engine/input/TouchDispatcher.cpp \
+    ../engine/net/HttpClient.cpp \
+    ../engine/net/UrlPolicy.cpp \
+    ../engine/notify/NotificationCenter.cpp \
+    ../engine/platform/Application.cpp \
+    ../engine/platform/Config.cpp \
+    ../engine/platform/Files.cpp \
+    ../engine/platform/Image.cpp \
+    ../engine/platform/Jni.cpp \
+    ../engine/platform/JvmLauncher.cpp \
+    ../engine/platform/MessageBox.cpp \
+    ../engine/platform/Stage.cpp \
+    ../engine/platform/Store.cpp \
+    ../engine/render/Fonts.cpp \
+    ../engine/render/OffscreenView.cpp \
+    ../engine/render/SoftwareRenderer.cpp \
+    ../engine/render/Texture.cpp \
+    ../engine/render/WindowView.cpp \
+    ../engine/scene/Label.cpp \
+    ../engine/scene/Menu.cpp \
+    ../engine/scene/MenuItem.cpp \
+    ../engine/scene/NineSlice.cpp \
+    ../engine/scene/Node.cpp \
+    ../engine/scene/Sprite.cpp \
+    ../engine/ui/EditBox.cpp \
+    ../engine/ui/ImageView.cpp \
+    ../engine/ui/PageView.cpp \
+    ../engine/ui/ScrollView.cpp \
+    ../engine/ui/Widget.cpp \
+    ../Classes/AddPic.cpp \
+    ../Classes/CustomMenu.cpp \
+    ../Classes/FennoryApp.cpp \
+    ../Classes/HttpConnect.cpp \
+    ../Classes/MainScene.cpp \
+    ../Classes/MyNativeHelper.cpp \
+    ../Classes/PicCache.cpp \
+    ../Classes/PublicClass.cpp \
+    ../Classes/Shop.cpp \
+    ../Classes/User.cpp \
+    ../Classes/Veg.cpp \
+    ../Classes/XYToast.cpp \
+    ../Classes/uploadFile.cpp \
+    ../Classes/welcom.cpp
+
+LOCAL_C_INCLUDES := \
+    $(LOCAL_PATH)/.. \
+    $(LOCAL_PATH)/../Classes
+
+LOCAL_CPPFLAGS := -std=c++17 -Wall -Wextra -frtti -fexceptions
+LOCAL_CPPFLAGS += -DENGINE_DEFAULT_RES_DIR=\"assets\"
+
+LOCAL_STATIC_LIBRARIES := SDL2_image SDL2_ttf curl ssl crypto
+LOCAL_SHARED_LIBRARIES := SDL2
+LOCAL_LDLIBS := -llog -landroid -lz -ldl
+
+include $(BUILD_SHARED_LIBRARY)
+
+$(call import-module,SDL2)
+$(call import-module,SDL2_image)
+$(call import-module,SDL2_ttf)
+$(call import-module,curl)
+$(call import-module,openssl)

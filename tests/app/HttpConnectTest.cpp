@@ -1,0 +1,262 @@
+// The request road against a real loopback service: what is sent, who gets
+// the reply, and what a failure does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "HttpConnect.h"
+#include "PublicClass.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+#include "tests/support/ServiceStub.h"
+
+namespace {
+
+// A screen that observes one tag name and keeps the replies it got.
+class Screen : public eng::Layer {
+public:
+    static std::shared_ptr<Screen> create() { return std::make_shared<Screen>(); }
+    void observe(const std::string& name) {
+        eng::NotificationCenter::instance().observe(this, name, [this, name](const eng::ObjectPtr& reply) {
+            eng::NotificationCenter::instance().remove(this, name);
+            replies.push_back(eng::textOf(reply));
+            if (arrivals) arrivals->push_back(eng::textOf(reply));
+        });
+    }
+    void send(const std::string& script, const std::string& body, const std::string& tag) {
+        observe(tag);
+        HttpConnect::sharedHttpConnectUtil()->httpconnect(1, script, body, tag, this);
+    }
+    std::vector<std::string> replies;
+    std::vector<std::string>* arrivals = nullptr;  // shared by screens, in arrival order
+};
+
+class HttpConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
+        HttpConnect::loadSettings();
+    }
+    void TearDown() override {
+        stub.stop();
+        eng::Config::instance().clear();
+        HttpConnect::loadSettings();
+    }
+
+    // Sends a request from a screen of its own and waits for its reply; the
+    // client runs requests in order, so everything sent before is handled.
+    void flush() {
+        stub.on("flush.aspx", "", {200, "done"});
+        auto s = Screen::create();
+        s->send("flush.aspx", "", "FlushCallBack");
+        ASSERT_TRUE(h.runUntil([&] { return !s->replies.empty(); }));
+    }
+
+    eng::testkit::Harness h;
+    stub::ServiceStub stub;
+};
+
+TEST_F(HttpConnectTest, PostsTheBodyUnchangedToTheBaseUrlAndScript) {
+    std::string body = "type=1001";
+    PublicClass::AppendField(body, "pos_x", "120.38");
+    PublicClass::AppendField(body, "keyword", "a&b=c 鲜");
+    PublicClass::AppendField(body, "empty", "");
+    stub.on("fennory.aspx", "1001", {200, "ok"});
+    auto screen = Screen::create();
+    screen->send("fennory.aspx", body, "LoadInfoCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !screen->replies.empty(); }));
+
+    const auto requests = stub.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/fennory.aspx");
+    EXPECT_EQ(requests[0].body, "type=1001&pos_x=120.38&keyword=a%26b%3Dc+%E9%B2%9C&empty=");
+    EXPECT_EQ(requests[0].form("keyword"), "a&b=c 鲜");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(screen->replies, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(h.messages().empty());
+}
+
+TEST_F(HttpConnectTest, RepliesArriveByteExactAndAnEmptyReplyAsEmptyText) {
+    const std::string reply = std::string("1├1┤青岛市|鲜菜*") + '\0' + "尾|" + '\0';
+    stub.on("fennory.aspx", "1", {200, reply});
+    stub.on("fennory.aspx", "2", {200, ""});
+    auto a = Screen::create();
+    auto b = Screen::create();
+    a->send("fennory.aspx", "type=1", "FirstCallBack");
+    b->send("fennory.aspx", "type=2", "SecondCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !a->replies.empty() && !b->replies.empty(); }));
+    ASSERT_EQ(a->replies.size(), 1u);
+    EXPECT_EQ(a->replies[0], reply);
+    EXPECT_EQ(a->replies[0].size(), reply.size());
+    EXPECT_EQ(b->replies, std::vector<std::string>{""});
+}
+
+TEST_F(HttpConnectTest, EachScreenObservingTheSameNameGetsOnlyItsOwnReply) {
+    stub.on("fennory.aspx", "1", {200, "for A", 0.2});
+    stub.on("fennory.aspx", "2", {200, "for B"});
+    auto a = Screen::create();
+    auto b = Screen::create();
+    auto bystander = Screen::create();
+    bystander->observe("LoadInfoCallBack");
+    std::vector<std::string> arrivals;
+    a->arrivals = b->arrivals = &arrivals;
+    a->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    b->send("fennory.aspx", "type=2", "LoadInfoCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !a->replies.empty() && !b->replies.empty(); }));
+    flush();
+    EXPECT_EQ(a->replies, std::vector<std::string>{"for A"});
+    EXPECT_EQ(b->replies, std::vector<std::string>{"for B"});
+    EXPECT_TRUE(bystander->replies.empty());
+    // In the order sent, although the first reply was the slower one.
+    EXPECT_EQ(arrivals, (std::vector<std::string>{"for A", "for B"}));
+}
+
+TEST_F(HttpConnectTest, AReplyForAScreenThatIsGoneReachesNobody) {
+    stub.on("fennory.aspx", "1", {200, "late", 0.3});
+    auto other = Screen::create();
+    other->observe("LoadInfoCallBack");
+    {
+        auto closing = Screen::create();
+        closing->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+        ASSERT_TRUE(stub.waitForRequests(1));
+    }  // the screen is destroyed while its request is in flight
+    flush();
+    EXPECT_TRUE(other->replies.empty());
+    EXPECT_TRUE(h.messages().empty());
+}
+
+TEST_F(HttpConnectTest, AReplyForAScreenThatStoppedObservingReachesNobody) {
+    stub.on("fennory.aspx", "1", {200, "unwanted", 0.2});
+    auto other = Screen::create();
+    other->observe("LoadInfoCallBack");
+    auto screen = Screen::create();
+    screen->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    eng::NotificationCenter::instance().remove(screen.get(), "LoadInfoCallBack");
+    flush();
+    EXPECT_TRUE(screen->replies.empty());
+    EXPECT_TRUE(other->replies.empty());
+}
+
+struct FailureCase {
+    const char* name;
+    int status;
+    double delay;  // beyond the 5 s request time-out
+    bool refused;  // nothing listens at the base URL
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpConnectFailureTest : public HttpConnectTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpConnectFailureTest, ShowsTheNetworkAlertOnceAndDeliversNothing) {
+    const FailureCase& c = GetParam();
+    stub.on("fennory.aspx", "1", {c.status, "error page", c.delay});
+    if (c.refused) {
+        stub::ServiceStub closed;
+        const std::string url = closed.baseUrl();
+        closed.stop();
+        eng::Config::instance().set(HttpConnect::kServiceUrlKey, url);
+        HttpConnect::loadSettings();
+    }
+    auto screen = Screen::create();
+    screen->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }, 15));
+    h.advance(0.5f);
+
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+    EXPECT_EQ(h.messages()[0].title, "提示");
+    EXPECT_TRUE(screen->replies.empty());
+    // The screen still waits for the reply.
+    EXPECT_TRUE(eng::NotificationCenter::instance().observes(screen.get(), "LoadInfoCallBack"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, HttpConnectFailureTest,
+                         ::testing::Values(FailureCase{"Status500", 500, 0, false},
+                                           FailureCase{"Status404", 404, 0, false},
+                                           FailureCase{"TimedOut", 200, 5.6, false},
+                                           FailureCase{"Refused", 200, 0, true}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A scene holding the home screen's layer (9988) with its spinner (981).
+std::shared_ptr<eng::Scene> homeScene(eng::NodePtr& spinner) {
+    auto scene = eng::Scene::create();
+    auto home = eng::Layer::create();
+    spinner = eng::Node::create();
+    home->addChild(spinner, HttpConnect::kHomeSpinnerTag, HttpConnect::kHomeSpinnerTag);
+    scene->addChild(home, 0, HttpConnect::kHomeLayerTag);
+    return scene;
+}
+
+TEST_F(HttpConnectTest, AFailureHidesTheHomeSpinnerOnlyWhileTheHomeScreenRuns) {
+    stub.on("fennory.aspx", "9", {500, ""});
+    eng::NodePtr spinner;
+    eng::Stage::instance().runScene(homeScene(spinner));
+    auto screen = Screen::create();
+    screen->send("fennory.aspx", "type=9", "getBanBen");
+    ASSERT_TRUE(h.runUntil([&] { return h.messages().size() == 1; }));
+    EXPECT_FALSE(spinner->visible());
+
+    // Covered by another screen: the home spinner stays as it is.
+    spinner->setVisible(true);
+    eng::Stage::instance().pushScene(eng::Scene::create());
+    h.frame();
+    screen->send("fennory.aspx", "type=9", "getBanBen");
+    ASSERT_TRUE(h.runUntil([&] { return h.messages().size() == 2; }));
+    EXPECT_TRUE(spinner->visible());
+}
+
+TEST_F(HttpConnectTest, AFailureForAScreenThatIsGoneStillShowsTheAlert) {
+    stub.on("fennory.aspx", "1", {500, "", 0.2});
+    {
+        auto closing = Screen::create();
+        closing->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    }
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
+    EXPECT_EQ(h.messages().size(), 1u);
+}
+
+TEST_F(HttpConnectTest, NeitherBodiesNorRepliesAreLogged) {
+    stub.on("shouji.aspx", "3", {200, "reply-secret-7781"});
+    stub.on("shouji.aspx", "4", {500, "error-secret-5521"});
+    auto screen = Screen::create();
+    screen->send("shouji.aspx", "type=3&password=body-secret-9931", "LoginCallBack2");
+    ASSERT_TRUE(h.runUntil([&] { return !screen->replies.empty(); }));
+    screen->send("shouji.aspx", "type=4&thisrand=body-secret-4410", "LoginCallBack3");
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
+
+    for (const char* secret : {"secret", "9931", "4410", "7781", "5521"}) EXPECT_FALSE(h.logged(secret)) << secret;
+    EXPECT_TRUE(h.logged("shouji.aspx"));
+    EXPECT_TRUE(h.logged("LoginCallBack2"));
+}
+
+TEST(HttpConnectSettings, TheBaseUrlComesFromTheSettingAndEndsWithASlash) {
+    eng::testkit::Harness h;
+    struct Row {
+        const char* setting;  // nullptr: unset
+        const char* expected;
+    };
+    const Row rows[] = {
+        {nullptr, HttpConnect::kDefaultServiceUrl},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/"},
+        {"https://shop.example.org/api", "https://shop.example.org/api/"},
+        {"", HttpConnect::kDefaultServiceUrl},
+    };
+    for (const Row& r : rows) {
+        eng::Config::instance().clear();
+        if (r.setting) eng::Config::instance().set(HttpConnect::kServiceUrlKey, r.setting);
+        HttpConnect::loadSettings();
+        EXPECT_EQ(dataIP, r.expected) << (r.setting ? r.setting : "(unset)");
+        EXPECT_EQ(ServerIP, dataIP);
+    }
+    eng::Config::instance().clear();
+    HttpConnect::loadSettings();
+    EXPECT_EQ(dataIP.rfind("https://", 0), 0u);
+}
+
+}  // namespace

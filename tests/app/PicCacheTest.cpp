@@ -1,0 +1,270 @@
+// Picture downloads against a real loopback service, and the disk cache with
+// its index in a temporary writable directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HttpConnect.h"
+#include "PicCache.h"
+#include "PublicClass.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Store.h"
+#include "engine/testing/Harness.h"
+#include "tests/support/ServiceStub.h"
+
+namespace {
+
+namespace files = eng::files;
+
+std::string dir() { return files::writableDir(); }
+std::string indexText() { return files::read(dir() + "piclist.txt").value_or("<none>"); }
+void save(const std::string& path, const std::string& bytes) { PublicClass::savePic(path, bytes.data(), bytes.size()); }
+
+std::string pathNo(int i) { return "Images/dish/" + std::to_string(i) + ".jpg"; }
+
+std::string pngBytes() {
+    const std::string file = dir() + "made.png";
+    const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+    EXPECT_TRUE(eng::Image::savePng(file, 4, 4, rgba.data()));
+    std::string bytes = files::read(file).value_or("");
+    files::removeFile(file);
+    return bytes;
+}
+
+std::vector<std::string> filesInDir() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir())) names.push_back(e.path().filename().string());
+    return names;
+}
+
+class PicCacheTest : public ::testing::Test {
+protected:
+    eng::testkit::Harness h;
+};
+
+TEST_F(PicCacheTest, TheFirstSaveCreatesTheIndexAndTheFile) {
+    save("Images/a.jpg", "bytes-a");
+    EXPECT_EQ(indexText(), "*Images/a.jpg");
+    EXPECT_EQ(files::read(dir() + "a.jpg"), std::string("bytes-a"));
+    // A path without '/' is named by itself; zero bytes give an empty file.
+    save("plain.png", "");
+    EXPECT_EQ(indexText(), "*Images/a.jpg*plain.png");
+    EXPECT_EQ(files::read(dir() + "plain.png"), std::string());
+}
+
+TEST_F(PicCacheTest, KeepsTheNewest200AndDeletesTheOldestFile) {
+    for (int i = 1; i <= 200; ++i) save(pathNo(i), "p" + std::to_string(i));
+    std::vector<std::string> entries = PicCache::readIndex();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front(), pathNo(1));
+    EXPECT_EQ(entries.back(), pathNo(200));
+    EXPECT_TRUE(files::exists(dir() + "1.jpg"));
+
+    save(pathNo(201), "p201");
+    entries = PicCache::readIndex();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front(), pathNo(2));
+    EXPECT_EQ(entries.back(), pathNo(201));
+    EXPECT_FALSE(files::exists(dir() + "1.jpg"));
+    EXPECT_TRUE(files::exists(dir() + "2.jpg"));
+    EXPECT_TRUE(files::exists(dir() + "201.jpg"));
+    // Written by rename: no temporary file stays behind.
+    for (const auto& name : filesInDir()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+TEST_F(PicCacheTest, AnIndexBeyond20000BytesIsReadWhole) {
+    const std::string longDir = "Images/" + std::string(150, 'd') + "/";
+    for (int i = 1; i <= 200; ++i) save(longDir + std::to_string(i) + ".jpg", "x");
+    ASSERT_GT(indexText().size(), 20000u);
+    save(longDir + "201.jpg", "x");
+    const auto entries = PicCache::readIndex();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.back(), longDir + "201.jpg");
+    EXPECT_FALSE(files::exists(dir() + "1.jpg"));
+    EXPECT_TRUE(files::exists(dir() + "200.jpg"));
+}
+
+TEST_F(PicCacheTest, APathSavedAgainMovesToTheNewestPlace) {
+    save("Images/a.jpg", "old");
+    save("Images/b.jpg", "b");
+    save("Images/a.jpg", "new");
+    EXPECT_EQ(indexText(), "*Images/b.jpg*Images/a.jpg");
+    EXPECT_EQ(files::read(dir() + "a.jpg"), std::string("new"));
+
+    // So its file survives pruning as long as it is among the newest 200.
+    for (int i = 1; i <= 199; ++i) save(pathNo(i), "p");
+    EXPECT_FALSE(files::exists(dir() + "b.jpg"));
+    EXPECT_TRUE(files::exists(dir() + "a.jpg"));
+    EXPECT_EQ(PicCache::readIndex().front(), "Images/a.jpg");
+}
+
+TEST_F(PicCacheTest, PruningKeepsAFileANewerPathStillShows) {
+    save("Images/old/x.jpg", "first");
+    save("Images/new/x.jpg", "second");
+    for (int i = 1; i <= 199; ++i) save(pathNo(i), "p");
+    EXPECT_EQ(PicCache::readIndex().front(), "Images/new/x.jpg");
+    EXPECT_EQ(files::read(dir() + "x.jpg"), std::string("second"));
+}
+
+TEST_F(PicCacheTest, RefusedNamesAreNeitherSavedNorLookedUp) {
+    eng::Store::instance().setString("k", "v");
+    ASSERT_TRUE(eng::Store::instance().flush());
+    const std::string store = files::read(dir() + eng::Store::kFileName).value_or("");
+    save("Images/keep.jpg", "keep");
+    const std::string index = indexText();
+
+    const std::string refused[] = {
+        "",
+        "Images/",
+        "Images/.",
+        "Images/..",
+        "..",
+        "Images/a\\..\\b.jpg",
+        "Images/x*y.jpg",
+        "Images/a*b/c.jpg",  // the index separates entries with '*'
+        std::string("Images/a\0b.jpg", 14),
+        "Images/piclist.txt",
+        "piclist.txt",
+        std::string("Images/") + eng::Store::kFileName,
+    };
+    for (const std::string& path : refused) {
+        save(path, "evil");
+        // Lookups go by the file name alone.
+        if (path.find("a*b/") == std::string::npos) {
+            EXPECT_EQ(PicCache::cachedFilePath(path), "") << path;
+        }
+    }
+    EXPECT_EQ(indexText(), index);
+    EXPECT_EQ(files::read(dir() + eng::Store::kFileName), store);
+    EXPECT_EQ(files::read(dir() + "keep.jpg"), std::string("keep"));
+    EXPECT_EQ(filesInDir().size(), 3u);  // index, store, keep.jpg
+
+    EXPECT_EQ(PicCache::cachedFilePath("Images/dish/7.jpg"), dir() + "7.jpg");
+    EXPECT_EQ(PicCache::cachedFilePath("7.jpg"), dir() + "7.jpg");
+}
+
+TEST_F(PicCacheTest, PruningNeverDeletesARefusedName) {
+    eng::Store::instance().setString("k", "v");
+    ASSERT_TRUE(eng::Store::instance().flush());
+    // A full index whose oldest entries name files the cache never writes.
+    std::string seeded = std::string("*Images/") + eng::Store::kFileName + "*piclist.txt*..*Images/";
+    for (int i = 1; i <= 196; ++i) seeded += "*" + pathNo(i);
+    ASSERT_TRUE(files::writeAtomic(dir() + "piclist.txt", seeded));
+
+    for (int i = 197; i <= 200; ++i) save(pathNo(i), "p");
+    const auto entries = PicCache::readIndex();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front(), pathNo(1));
+    EXPECT_EQ(entries.back(), pathNo(200));
+    EXPECT_TRUE(files::exists(dir() + eng::Store::kFileName));
+    EXPECT_EQ(eng::Store::instance().getString("k"), "v");
+}
+
+class PicDownloadTest : public PicCacheTest {
+protected:
+    void SetUp() override {
+        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
+        HttpConnect::loadSettings();
+    }
+    void TearDown() override {
+        stub.stop();
+        eng::Config::instance().clear();
+        HttpConnect::loadSettings();
+    }
+    stub::ServiceStub stub;
+};
+
+// A screen that decodes its pictures and caches what decoded.
+class PictureScreen : public eng::Layer {
+public:
+    static std::shared_ptr<PictureScreen> create() { return std::make_shared<PictureScreen>(); }
+    void OnPicture(eng::HttpClient*, const eng::HttpResponsePtr& response) {
+        tags.push_back(response->request()->tag());
+        timeouts.push_back(response->request()->timeoutSeconds());
+        succeeded.push_back(response->succeeded());
+        if (!response->succeeded()) return;
+        if (PublicClass::CreSpriteWithData(response->data())) {
+            const std::string& data = response->data();
+            PublicClass::savePic(path, data.data(), data.size());
+        }
+    }
+    std::string path;
+    std::vector<std::string> tags;
+    std::vector<double> timeouts;
+    std::vector<bool> succeeded;
+};
+
+TEST_F(PicDownloadTest, GetsThePictureWithItsTagAndCachesWhatDecoded) {
+    const std::string png = pngBytes();
+    stub.picture("Images/shop/9.png", png);
+    auto screen = PictureScreen::create();
+    screen->path = "Images/shop/9.png";
+    PublicClass::GetPicByHttp(screen->path, 10007, &PictureScreen::OnPicture, screen.get());
+    ASSERT_TRUE(h.runUntil([&] { return !screen->tags.empty(); }));
+
+    const auto requests = stub.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/Images/shop/9.png");
+    EXPECT_EQ(screen->tags[0], "10007");
+    EXPECT_DOUBLE_EQ(screen->timeouts[0], PicCache::kDownloadTimeout);
+    EXPECT_EQ(files::read(PicCache::cachedFilePath(screen->path)), png);
+    EXPECT_EQ(indexText(), "*Images/shop/9.png");
+}
+
+TEST_F(PicDownloadTest, APictureThatDoesNotDecodeIsNotCachedAndAFailureShowsNoAlert) {
+    stub.picture("Images/bad.jpg", "<html>not a picture</html>");
+    auto screen = PictureScreen::create();
+    screen->path = "Images/bad.jpg";
+    PublicClass::GetPicByHttp(screen->path, -3, &PictureScreen::OnPicture, screen.get());
+    PublicClass::GetPicByHttp("Images/missing.jpg", 5001, &PictureScreen::OnPicture, screen.get());
+    ASSERT_TRUE(h.runUntil([&] { return screen->tags.size() == 2; }));
+    EXPECT_EQ(screen->tags, (std::vector<std::string>{"-3", "5001"}));
+    EXPECT_EQ(screen->succeeded, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(files::exists(dir() + "bad.jpg"));
+    EXPECT_FALSE(files::exists(dir() + "piclist.txt"));
+    EXPECT_TRUE(h.messages().empty());
+}
+
+TEST_F(PicDownloadTest, ACompletionForATargetThatIsGoneIsDropped) {
+    stub.picture("Images/slow.png", pngBytes(), 200, 0.3);
+    stub.picture("Images/next.png", pngBytes());
+    bool called = false;
+    {
+        auto closing = PictureScreen::create();
+        closing->path = "Images/slow.png";
+        PublicClass::GetPicByHttp("Images/slow.png", 1, &PictureScreen::OnPicture, closing.get());
+        // The same through the function form, with the screen as target.
+        PublicClass::GetPicByHttp(
+            "Images/slow.png", 2, [&](eng::HttpClient*, const eng::HttpResponsePtr&) { called = true; },
+            eng::weakOf(closing.get()));
+    }
+    auto next = PictureScreen::create();
+    next->path = "Images/next.png";
+    PublicClass::GetPicByHttp(next->path, 3, &PictureScreen::OnPicture, next.get());
+    ASSERT_TRUE(h.runUntil([&] { return !next->tags.empty(); }));
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(files::exists(dir() + "slow.png"));
+    EXPECT_EQ(indexText(), "*Images/next.png");
+}
+
+TEST_F(PicDownloadTest, ServiceRequestsKeepTheirOwnTimeOutBesidePictures) {
+    // A picture slower than the 5 s of service requests still arrives: the
+    // time-out travels with each request, whatever was sent after it.
+    stub.picture("Images/big.png", pngBytes(), 200, 5.5);
+    stub.on("fennory.aspx", "1", {200, "ok"});
+    auto screen = PictureScreen::create();
+    screen->path = "Images/big.png";
+    PublicClass::GetPicByHttp(screen->path, 1, &PictureScreen::OnPicture, screen.get());
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", "type=1", "X", screen.get());
+    ASSERT_TRUE(h.runUntil([&] { return !screen->tags.empty(); }, 15));
+    EXPECT_EQ(screen->succeeded, std::vector<bool>{true});
+    EXPECT_TRUE(files::exists(dir() + "big.png"));
+}
+
+}  // namespace
