@@ -17,6 +17,7 @@ LOCAL_SRC_FILES := \
     ../engine/core/Log.cpp \
     ../engine/core/MainQueue.cpp \
     ../engine/input/TouchDispatcher.cpp \
+    ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
     ../engine/net/UrlPolicy.cpp \
     ../engine/notify/NotificationCenter.cpp \

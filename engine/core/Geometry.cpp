@@ -1,5 +1,6 @@
 #include "engine/core/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -52,6 +53,18 @@ Affine Affine::inverse() const {
     r.tx = (c * ty - d * tx) / det;
     r.ty = (b * tx - a * ty) / det;
     return r;
+}
+
+Rect Affine::boundsOf(const Size& s) const {
+    const Vec2 p[4] = {apply({0, 0}), apply({s.width, 0}), apply({0, s.height}), apply({s.width, s.height})};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const auto& q : p) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 }  // namespace eng

@@ -69,6 +69,8 @@ struct Affine {
     Affine operator*(const Affine& rhs) const;  // this applied after rhs
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine inverse() const;
+    // The axis-aligned bounds of the rectangle (0,0)-(size) under this transform.
+    Rect boundsOf(const Size& size) const;
 };
 
 }  // namespace eng

@@ -144,19 +144,7 @@ Vec2 Node::toNodeSpace(const Vec2& world) const { return toWorld().inverse().app
 
 Vec2 Node::toWorldSpace(const Vec2& local) const { return toWorld().apply(local); }
 
-Rect Node::boundingBox() const {
-    const Affine t = toParent();
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({size_.width, 0}), t.apply({0, size_.height}),
-                       t.apply({size_.width, size_.height})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const auto& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
+Rect Node::boundingBox() const { return toParent().boundsOf(size_); }
 
 // Timers ----------------------------------------------------------------------
 

@@ -22,18 +22,6 @@ constexpr float kEpsilon = 0.01f;
 
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 
-Rect worldBounds(const Affine& t, const Size& s) {
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
-                       t.apply({s.width, s.height})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const auto& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
 
 }  // namespace
 
@@ -343,7 +331,7 @@ void ScrollView::visit(Renderer& r, const Affine& parentToWorld, float parentOpa
         Node::visit(r, parentToWorld, parentOpacity);
         return;
     }
-    r.pushClip(worldBounds(parentToWorld * toParent(), viewSize()));
+    r.pushClip((parentToWorld * toParent()).boundsOf(viewSize()));
     Node::visit(r, parentToWorld, parentOpacity);
     r.popClip();
 }

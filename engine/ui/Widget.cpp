@@ -7,24 +7,6 @@
 
 namespace eng {
 
-namespace {
-
-// The axis-aligned world bounds of (0,0)-(s) under t.
-Rect boundsOf(const Affine& t, const Size& s) {
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
-                       t.apply({s.width, s.height})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const auto& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-}  // namespace
-
 std::shared_ptr<Widget> Widget::create() { return makeInit<Widget>(); }
 
 bool Widget::init() {
@@ -142,7 +124,7 @@ void Widget::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity
         Node::visit(r, parentToWorld, parentOpacity);
         return;
     }
-    r.pushClip(boundsOf(parentToWorld * toParent(), contentSize()));
+    r.pushClip((parentToWorld * toParent()).boundsOf(contentSize()));
     Node::visit(r, parentToWorld, parentOpacity);
     r.popClip();
 }

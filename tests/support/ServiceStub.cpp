@@ -7,6 +7,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/net/FormData.h"
+
 namespace stub {
 
 namespace {
@@ -16,46 +18,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The raw (undecoded) value of `key` in a form body; false when absent.
-bool rawFormValue(const std::string& body, const std::string& key, std::string& value) {
-    size_t pos = 0;
-    while (pos <= body.size()) {
-        size_t end = body.find('&', pos);
-        if (end == std::string::npos) end = body.size();
-        const std::string pair = body.substr(pos, end - pos);
-        const size_t eq = pair.find('=');
-        if (formDecode(pair.substr(0, eq)) == key) {
-            value = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
-            return true;
-        }
-        pos = end + 1;
-    }
-    return false;
-}
-
 }  // namespace
 
-std::string formDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out.push_back(' ');
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
+std::string formDecode(const std::string& s) { return eng::form::decode(s); }
 
 std::string RecordedRequest::header(const std::string& name) const {
     auto it = headers.find(lower(name));
@@ -63,8 +28,7 @@ std::string RecordedRequest::header(const std::string& name) const {
 }
 
 std::string RecordedRequest::form(const std::string& key) const {
-    std::string raw;
-    return rawFormValue(body, key, raw) ? formDecode(raw) : std::string();
+    return eng::form::value(body, key).value_or(std::string());
 }
 
 std::string RecordedRequest::script() const { return path.empty() || path[0] != '/' ? path : path.substr(1); }
@@ -85,9 +49,7 @@ ServiceStub::ServiceStub() : server_(std::make_unique<httplib::Server>()) {
         for (const auto& f : req.files) r.parts.push_back({f.second.name, f.second.filename, f.second.content_type,
                                                            f.second.content});
         const std::string script = r.script();
-        std::string type;
-        if (!rawFormValue(req.body, "type", type)) type.clear();
-        type = formDecode(type);
+        const std::string type = eng::form::value(req.body, "type").value_or(std::string());
         record(std::move(r));
         Reply reply;
         {

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/net/FormData.h"
+
 #ifndef STANDIN_DATA_DIR
 #define STANDIN_DATA_DIR "tools/standin/data"
 #endif
@@ -88,44 +90,11 @@ std::string replyText(const std::string& file) {
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out.push_back(' ');
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
 // The decoded value of a form field; `found` tells whether the key is present.
 std::string formValue(const std::string& body, const std::string& key, bool* found = nullptr) {
-    if (found) *found = false;
-    size_t pos = 0;
-    while (pos <= body.size()) {
-        size_t end = body.find('&', pos);
-        if (end == std::string::npos) end = body.size();
-        const std::string pair = body.substr(pos, end - pos);
-        const size_t eq = pair.find('=');
-        if (percentDecode(pair.substr(0, eq)) == key) {
-            if (found) *found = true;
-            return eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
-        }
-        pos = end + 1;
-    }
-    return {};
+    const auto v = eng::form::value(body, key);
+    if (found) *found = v.has_value();
+    return v.value_or(std::string());
 }
 
 // Names taken from requests become file names: letters, digits, '_', '-'
