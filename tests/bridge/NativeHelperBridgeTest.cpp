@@ -3,12 +3,12 @@
 // the answers it sends back from Java threads into the bound slots.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/TestJvm.h"
 #include <jni.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,45 +31,14 @@ using Texts = MyNativeHelper::Texts;
 
 const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
 
-// Everything the VM prints; -Xcheck:jni reports misuse there. Never
-// destroyed: the VM may print while the process ends.
-std::mutex& outputMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::string& output() {
-    static auto* s = new std::string;
-    return *s;
-}
-int collectVmOutput(FILE*, const char* format, va_list args) {
-    char line[2048];
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(outputMutex());
-    output() += line;
-    std::fputs(line, stderr);
-    return n;
-}
-std::string vmOutput() {
-    std::lock_guard<std::mutex> lock(outputMutex());
-    return output();
-}
 
 bool startJvm() {
-    static const bool started = [] {
-        eng::jvm::LaunchOptions options;
-        options.classPath = {FENNORY_JAR_PATH};
-        options.checkJni = true;
-        options.options = {"-Xmx64m"};
-        options.printHook = collectVmOutput;
-        std::string error;
-        if (!eng::jvm::launch(options, &error)) {
-            ADD_FAILURE() << "no JVM: " << error;
-            return false;
-        }
-        return MyNativeHelper::registerNatives(jni::env());
-    }();
+    static const bool started =
+        testjvm::start({FENNORY_JAR_PATH}, {"-Xmx64m"}) && MyNativeHelper::registerNatives(jni::env());
     return started;
 }
+
+std::string vmOutput() { return testjvm::output(); }
 
 // A Java string argument (null for a null pointer), released at scope end.
 struct JString {

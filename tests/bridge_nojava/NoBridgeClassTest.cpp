@@ -1,11 +1,11 @@
 // The bridge in a Java VM that lacks the Java side (started with -Xcheck:jni
 // and no class path): nothing is sent, nothing breaks, answers are "-1".
 #include <gtest/gtest.h>
+
+#include "tests/support/TestJvm.h"
 #include <jni.h>
 
-#include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,36 +22,8 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-std::mutex& outputMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::string& output() {
-    static auto* s = new std::string;
-    return *s;
-}
-int collectVmOutput(FILE*, const char* format, va_list args) {
-    char line[2048];
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(outputMutex());
-    output() += line;
-    std::fputs(line, stderr);
-    return n;
-}
 
-bool startJvmWithoutJavaSide() {
-    static const bool started = [] {
-        eng::jvm::LaunchOptions options;
-        options.checkJni = true;
-        options.options = {"-Xmx32m"};
-        options.printHook = collectVmOutput;
-        std::string error;
-        const bool ok = eng::jvm::launch(options, &error);
-        if (!ok) ADD_FAILURE() << "no JVM: " << error;
-        return ok;
-    }();
-    return started;
-}
+bool startJvmWithoutJavaSide() { return testjvm::start({}, {"-Xmx32m"}); }
 
 TEST(NoBridgeClass, CallsSendNothingAndAnswersAreMinusOne) {
     ASSERT_TRUE(startJvmWithoutJavaSide());
@@ -72,8 +44,7 @@ TEST(NoBridgeClass, CallsSendNothingAndAnswersAreMinusOne) {
     EXPECT_TRUE(h.logged("not found"));
     // The calls were still made as far as the app can tell.
     EXPECT_EQ(reported, (std::vector<std::string>{"InitParams null", "GetMyLocation null", "GetChannel null"}));
-    std::lock_guard<std::mutex> lock(outputMutex());
-    EXPECT_EQ(output().find("WARNING"), std::string::npos) << output();
+    EXPECT_EQ(testjvm::output().find("WARNING"), std::string::npos) << testjvm::output();
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The engine's JNI support against a real JVM (started with -Xcheck:jni)
 // running the built Java side: the bridge, the test peer and the desktop host.
 #include <gtest/gtest.h>
+
+#include "tests/support/TestJvm.h"
 #include <jni.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 #include "engine/core/MainQueue.h"
@@ -29,30 +29,6 @@ const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
 const char* const kHost = "com/kestrowane/libtools/desktop/DesktopHost";
 const char* const kStr = "(Ljava/lang/String;)Ljava/lang/String;";
 
-// Everything the VM prints; -Xcheck:jni reports misuse there. Never
-// destroyed: the VM may print while the process ends.
-std::mutex& outputMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::string& output() {
-    static auto* s = new std::string;
-    return *s;
-}
-
-int collectVmOutput(FILE*, const char* format, va_list args) {
-    char line[2048];
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    std::lock_guard<std::mutex> lock(outputMutex());
-    output() += line;
-    std::fputs(line, stderr);
-    return n;
-}
-
-std::string vmOutput() {
-    std::lock_guard<std::mutex> lock(outputMutex());
-    return output();
-}
 
 // What the test natives received, read on the main thread.
 struct Answer {
@@ -104,16 +80,8 @@ bool startJvm() {
         g_hostConfig = eng::files::makeTempDir("fennory-jni-") + "host.properties";
         std::ofstream(g_hostConfig) << "location.delay.ms=0\nsearch.delay.ms=0\npayment.delay.ms=0\n"
                                        "login.delay.ms=0\nlogin.nickname=测试用户😀\n";
-        eng::jvm::LaunchOptions options;
-        options.classPath = {FENNORY_JAR_PATH};
-        options.checkJni = true;
-        options.options = {"-Dfennory.host.config=" + g_hostConfig, "-Xmx64m"};
-        options.printHook = collectVmOutput;
-        std::string error;
-        if (!eng::jvm::launch(options, &error)) {
-            ADD_FAILURE() << "no JVM: " << error;
+        if (!testjvm::start({FENNORY_JAR_PATH}, {"-Dfennory.host.config=" + g_hostConfig, "-Xmx64m"}))
             return false;
-        }
         JNIEnv* env = jni::env();
         jclass bridge = jni::findClass(env, kBridge);
         if (!bridge) return false;
@@ -209,10 +177,10 @@ protected:
         ASSERT_TRUE(startJvm());
         g_answers.clear();
         callVoid(kPeer, "install", "()V");
-        warningsBefore = vmOutput().size();
+        warningsBefore = testjvm::output().size();
     }
     void TearDown() override {
-        const std::string printed = vmOutput().substr(warningsBefore);
+        const std::string printed = testjvm::output().substr(warningsBefore);
         EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
     }
     std::string codePoints(const std::string& utf8) {
