@@ -40,16 +40,7 @@ bool startJvm() {
 
 std::string vmOutput() { return testjvm::output(); }
 
-// A Java string argument (null for a null pointer), released at scope end.
-struct JString {
-    explicit JString(const char* text) : env(jni::env()), ref(text ? jni::newString(env, text) : nullptr) {}
-    explicit JString(const std::string& text) : env(jni::env()), ref(jni::newString(env, text)) {}
-    ~JString() { jni::deleteLocal(env, ref); }
-    JString(const JString&) = delete;
-    JString& operator=(const JString&) = delete;
-    JNIEnv* env;
-    jstring ref;
-};
+using testjvm::JString;
 
 // Calls a static method of the test peer.
 template <class... Args>

@@ -108,15 +108,7 @@ bool startJvm() {
     return started;
 }
 
-// A Java string argument, released at the end of the full expression's scope.
-struct JString {
-    explicit JString(const std::string& text) : env(jni::env()), ref(jni::newString(env, text)) {}
-    ~JString() { jni::deleteLocal(env, ref); }
-    JString(const JString&) = delete;
-    JString& operator=(const JString&) = delete;
-    JNIEnv* env;
-    jstring ref;
-};
+using testjvm::JString;
 
 // Calls a static method returning an object, gives its text ("" for null).
 template <class... Args>

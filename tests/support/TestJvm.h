@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Jni.h"
+
 namespace testjvm {
 
 // Starts the VM once per process; later calls give the first result.
@@ -11,5 +13,16 @@ namespace testjvm {
 bool start(const std::vector<std::string>& classPath, const std::vector<std::string>& options);
 // Everything the VM has printed so far.
 std::string output();
+
+// A Java string argument (null for a null pointer), released at scope end.
+struct JString {
+    explicit JString(const char* text) : env(eng::jni::env()), ref(text ? eng::jni::newString(env, text) : nullptr) {}
+    explicit JString(const std::string& text) : env(eng::jni::env()), ref(eng::jni::newString(env, text)) {}
+    ~JString() { eng::jni::deleteLocal(env, ref); }
+    JString(const JString&) = delete;
+    JString& operator=(const JString&) = delete;
+    JNIEnv* env;
+    jstring ref;
+};
 
 }  // namespace testjvm
