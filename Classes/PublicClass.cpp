@@ -62,11 +62,15 @@ const char* findSeparator(const char* p, const char* end, const char* sep, size_
 void PublicClass::split(const std::string& s, const std::string& separator,
                         std::vector<std::string>& out) {
     if (separator.empty()) return;
-    // A text that is itself a piece of `out` would move while `out` grows.
-    if (!out.empty() && !std::less<const std::string*>()(&s, out.data()) &&
-        std::less<const std::string*>()(&s, out.data() + out.size())) {
-        const std::string copy = s;
-        split(copy, separator, out);
+    // A text or separator that is itself an entry of `out` would move while
+    // `out` grows: split a copy.
+    const auto inOut = [&out](const std::string& x) {
+        const std::less<const std::string*> before;
+        return !out.empty() && !before(&x, out.data()) && before(&x, out.data() + out.size());
+    };
+    if (inOut(s) || inOut(separator)) {
+        const std::string text = s, sepCopy = separator;
+        split(text, sepCopy, out);
         return;
     }
     const char* const end = s.data() + s.size();

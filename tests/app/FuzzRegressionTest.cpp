@@ -1,0 +1,62 @@
+// Replays the fuzz targets' kept inputs through their checks: every input
+// that ever made a target fail (tests/fuzz/regressions/<target>/) and the
+// seed corpus (tests/fuzz/corpus/<target>/), so the normal suite (and its
+// sanitizer run) holds the properties the fuzzers look for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "tests/fuzz/FuzzChecks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kept inputs of a target, in a stable order.
+std::vector<fs::path> inputsOf(const std::string& target) {
+    std::vector<fs::path> files;
+    for (const char* kind : {"regressions", "corpus"}) {
+        const fs::path dir = fs::path(FENNORY_SOURCE_DIR) / "tests" / "fuzz" / kind / target;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file()) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+template <class Check>
+void replay(const std::string& target, Check check) {
+    const auto files = inputsOf(target);
+    ASSERT_FALSE(files.empty()) << "no kept inputs for " << target;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::string bytes = eng::files::read(file.string()).value_or("");
+        EXPECT_EQ(check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "");
+    }
+}
+
+}  // namespace
+
+TEST(FuzzRegression, Split) { replay("split", fuzzchecks::checkSplit); }
+
+TEST(FuzzRegression, UrlEncode) { replay("urlencode", fuzzchecks::checkUrlEncode); }
+
+TEST(FuzzRegression, PictureCache) {
+    eng::testkit::Harness h;
+    replay("piccache", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkPicCache(d, n, h.writableDir() + "box"); });
+}
+
+TEST(FuzzRegression, Cards) {
+    fuzzchecks::CardWorld world;
+    replay("cards", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkCards(d, n, world); });
+}
+
+TEST(FuzzRegression, Bridge) {
+    eng::testkit::Harness h;
+    replay("bridge", fuzzchecks::checkBridge);
+}

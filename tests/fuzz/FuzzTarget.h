@@ -1,0 +1,26 @@
+#pragma once
+// What every fuzz program shares: a failed check aborts with its message, so
+// libFuzzer keeps the input; the engine's log is silenced (it would print a
+// line for every refused picture).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "tests/fuzz/FuzzChecks.h"
+
+namespace fuzzchecks {
+
+inline int require(const std::string& failure) {
+    if (!failure.empty()) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+inline void quietLog() {
+    eng::log::setSink([](const std::string&) {});
+}
+
+}  // namespace fuzzchecks

@@ -1,0 +1,28 @@
+// PublicClass::savePic with any picture paths and index file, in a sandbox
+// directory: nothing outside the writable directory is written or deleted,
+// and a save leaves at most 200 entries in the index.
+#include <filesystem>
+
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace {
+
+struct Sandbox {
+    std::string root = eng::files::makeTempDir("fennory-fuzz-piccache-");
+    ~Sandbox() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzchecks::quietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Sandbox sandbox;
+    return fuzzchecks::require(fuzzchecks::checkPicCache(data, size, sandbox.root + "box"));
+}
