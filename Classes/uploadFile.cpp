@@ -13,6 +13,8 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
 
+std::string callbacks;
+
 uploadFile* uploadFile::m_inst = nullptr;
 
 uploadFile* uploadFile::GetInst() {
@@ -42,6 +44,7 @@ std::string uploadFile::uploadUrl() {
 }
 
 void uploadFile::UpLoadFile(const std::string& path, const std::string&, const std::string& name) {
+    callbacks = name;
     eng::log::write("IN uploadFile::UpLoadFile(");
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.push_back(Job{path, uploadUrl(), name});

@@ -15,6 +15,10 @@
 
 #include "engine/core/Object.h"
 
+// The notification name given with the last upload started (empty before the
+// first). Each upload still posts under the name it was started with.
+extern std::string callbacks;
+
 class uploadFile : public eng::Object {
 public:
     // The setting holding the upload service's base URL (ends with "/").

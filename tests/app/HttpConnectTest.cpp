@@ -69,6 +69,7 @@ TEST_F(HttpConnectTest, PostsTheBodyUnchangedToTheBaseUrlAndScript) {
     stub.on("fennory.aspx", "1001", {200, "ok"});
     auto screen = Screen::create();
     screen->send("fennory.aspx", body, "LoadInfoCallBack");
+    EXPECT_DOUBLE_EQ(eng::HttpClient::instance().timeout(), 5.0);  // a service request's time-out
     ASSERT_TRUE(h.runUntil([&] { return !screen->replies.empty(); }));
 
     const auto requests = stub.requests();
@@ -121,11 +122,14 @@ TEST_F(HttpConnectTest, AReplyForAScreenThatIsGoneReachesNobody) {
     stub.on("fennory.aspx", "1", {200, "late", 0.3});
     auto other = Screen::create();
     other->observe("LoadInfoCallBack");
+    std::weak_ptr<Screen> watch;
     {
         auto closing = Screen::create();
+        watch = closing;
         closing->send("fennory.aspx", "type=1", "LoadInfoCallBack");
         ASSERT_TRUE(stub.waitForRequests(1));
     }  // the screen is destroyed while its request is in flight
+    EXPECT_TRUE(watch.expired()) << "the request must not keep its screen alive";
     flush();
     EXPECT_TRUE(other->replies.empty());
     EXPECT_TRUE(h.messages().empty());

@@ -57,6 +57,14 @@ TEST_F(PicCacheTest, TheFirstSaveCreatesTheIndexAndTheFile) {
     EXPECT_EQ(files::read(dir() + "plain.png"), std::string());
 }
 
+TEST_F(PicCacheTest, APictureThatCannotBeWrittenLeavesTheIndexAsItWas) {
+    save("Images/a.jpg", "a");
+    std::filesystem::create_directory(dir() + "blocked.jpg");  // the file cannot take its place
+    save("Images/blocked.jpg", "b");
+    EXPECT_EQ(indexText(), "*Images/a.jpg");
+    EXPECT_TRUE(std::filesystem::is_directory(dir() + "blocked.jpg"));
+}
+
 TEST_F(PicCacheTest, KeepsTheNewest200AndDeletesTheOldestFile) {
     for (int i = 1; i <= 200; ++i) save(pathNo(i), "p" + std::to_string(i));
     std::vector<std::string> entries = PicCache::readIndex();
@@ -212,7 +220,7 @@ TEST_F(PicDownloadTest, GetsThePictureWithItsTagAndCachesWhatDecoded) {
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].path, "/Images/shop/9.png");
     EXPECT_EQ(screen->tags[0], "10007");
-    EXPECT_DOUBLE_EQ(screen->timeouts[0], PicCache::kDownloadTimeout);
+    EXPECT_DOUBLE_EQ(screen->timeouts[0], 50.0);
     EXPECT_EQ(files::read(PicCache::cachedFilePath(screen->path)), png);
     EXPECT_EQ(indexText(), "*Images/shop/9.png");
 }

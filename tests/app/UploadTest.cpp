@@ -93,6 +93,7 @@ TEST_F(UploadTest, EachUploadPostsUnderItsOwnName) {
     observe("second");
     uploadFile::GetInst()->UpLoadFile(photo, "", "first");
     uploadFile::GetInst()->UpLoadFile(photo, "", "second");
+    EXPECT_EQ(callbacks, "second");  // the last upload started
     settle();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].name, "first");
