@@ -9,6 +9,7 @@
 
 #include "AddPic.h"
 #include "HttpConnect.h"
+#include "ServiceUrl.h"
 #include "MainScene.h"
 #include "PicCache.h"
 #include "engine/platform/Config.h"
@@ -35,16 +36,14 @@ std::string jpegBytes(int w, int h) {
 class AddPicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
-        HttpConnect::loadSettings();
+        useServiceUrl(stub.baseUrl());
         eng::Stage::instance().setSceneObserver([this](const char* what, eng::Scene* s) {
             if (std::string(what) == "replace") replaced.push_back(s);
         });
     }
     void TearDown() override {
         stub.stop();
-        eng::Config::instance().clear();
-        HttpConnect::loadSettings();
+        resetServiceUrl();
     }
     // Starts the page; it is kept alive by the test after it is replaced.
     void start() {

@@ -10,6 +10,7 @@
 
 #include "CustomMenu.h"
 #include "HttpConnect.h"
+#include "ServiceUrl.h"
 #include "PublicClass.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
@@ -392,12 +393,10 @@ struct CardPictures : Cards {
     stub::ServiceStub service;
     void SetUp() override {
         Cards::SetUp();
-        Config::instance().set(HttpConnect::kServiceUrlKey, service.baseUrl());
-        HttpConnect::loadSettings();
+        useServiceUrl(service.baseUrl());
     }
     void TearDown() override {
-        Config::instance().clear();
-        HttpConnect::loadSettings();
+        resetServiceUrl();
     }
 
     // The paths the service was asked for, once `n` requests have arrived.

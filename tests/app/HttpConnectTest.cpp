@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HttpConnect.h"
+#include "ServiceUrl.h"
 #include "PublicClass.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
@@ -39,13 +40,11 @@ public:
 class HttpConnectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
-        HttpConnect::loadSettings();
+        useServiceUrl(stub.baseUrl());
     }
     void TearDown() override {
         stub.stop();
-        eng::Config::instance().clear();
-        HttpConnect::loadSettings();
+        resetServiceUrl();
     }
 
     // Sends a request from a screen of its own and waits for its reply; the
@@ -164,8 +163,7 @@ TEST_P(HttpConnectFailureTest, ShowsTheNetworkAlertOnceAndDeliversNothing) {
         stub::ServiceStub closed;
         const std::string url = closed.baseUrl();
         closed.stop();
-        eng::Config::instance().set(HttpConnect::kServiceUrlKey, url);
-        HttpConnect::loadSettings();
+        useServiceUrl(url);
     }
     auto screen = Screen::create();
     screen->send("fennory.aspx", "type=1", "LoadInfoCallBack");
@@ -252,14 +250,14 @@ TEST(HttpConnectSettings, TheBaseUrlComesFromTheSettingAndEndsWithASlash) {
         {"", HttpConnect::kDefaultServiceUrl},
     };
     for (const Row& r : rows) {
-        eng::Config::instance().clear();
-        if (r.setting) eng::Config::instance().set(HttpConnect::kServiceUrlKey, r.setting);
-        HttpConnect::loadSettings();
+        if (r.setting)
+            useServiceUrl(r.setting);
+        else
+            resetServiceUrl();
         EXPECT_EQ(dataIP, r.expected) << (r.setting ? r.setting : "(unset)");
         EXPECT_EQ(ServerIP, dataIP);
     }
-    eng::Config::instance().clear();
-    HttpConnect::loadSettings();
+    resetServiceUrl();
     EXPECT_EQ(dataIP.rfind("https://", 0), 0u);
 }
 

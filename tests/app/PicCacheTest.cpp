@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HttpConnect.h"
+#include "ServiceUrl.h"
 #include "PicCache.h"
 #include "PublicClass.h"
 #include "engine/platform/Config.h"
@@ -176,13 +177,11 @@ TEST_F(PicCacheTest, PruningNeverDeletesARefusedName) {
 class PicDownloadTest : public PicCacheTest {
 protected:
     void SetUp() override {
-        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
-        HttpConnect::loadSettings();
+        useServiceUrl(stub.baseUrl());
     }
     void TearDown() override {
         stub.stop();
-        eng::Config::instance().clear();
-        HttpConnect::loadSettings();
+        resetServiceUrl();
     }
     stub::ServiceStub stub;
 };

@@ -9,6 +9,7 @@
 #include "AddPic.h"
 #include "FennoryApp.h"
 #include "HttpConnect.h"
+#include "ServiceUrl.h"
 #include "MainScene.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
@@ -31,14 +32,12 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The launch page asks the service for its picture: keep it local.
-        eng::Config::instance().set(HttpConnect::kServiceUrlKey, stub.baseUrl());
-        HttpConnect::loadSettings();
+        useServiceUrl(stub.baseUrl());
         eng::nativecalls::setObserver([this](const std::string& c) { calls.push_back(c); });
     }
     void TearDown() override {
         eng::nativecalls::setObserver(nullptr);
-        eng::Config::instance().clear();
-        HttpConnect::loadSettings();
+        resetServiceUrl();
     }
     // A later process: the store as the file has it.
     void relaunch() {
