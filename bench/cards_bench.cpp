@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "bench/BenchSupport.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "bench/BenchSupport.h"
 #include "engine/platform/Files.h"
 #include "engine/testing/Harness.h"

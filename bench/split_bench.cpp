@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "bench/BenchSupport.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "AddPic.h"
-#include "FennoryApp.h"
-#include "HttpConnect.h"
-#include "MyNativeHelper.h"
+#include "shell/AddPic.h"
+#include "shell/FennoryApp.h"
+#include "shell/HttpConnect.h"
+#include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Config.h"
@@ -26,7 +26,7 @@
 #include "engine/platform/Stage.h"
 #include "engine/render/OffscreenView.h"
 #include "engine/render/WindowView.h"
-#include "welcom.h"
+#include "shell/welcom.h"
 
 #ifndef FENNORY_DESKTOP_CONFIG
 #define FENNORY_DESKTOP_CONFIG ""

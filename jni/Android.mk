@@ -16,6 +16,7 @@ LOCAL_SRC_FILES := \
     ../engine/core/Geometry.cpp \
     ../engine/core/Log.cpp \
     ../engine/core/MainQueue.cpp \
+    ../engine/core/Split.cpp \
     ../engine/input/TouchDispatcher.cpp \
     ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
@@ -46,20 +47,24 @@ LOCAL_SRC_FILES := \
     ../engine/ui/PageView.cpp \
     ../engine/ui/ScrollView.cpp \
     ../engine/ui/Widget.cpp \
-    ../Classes/AddPic.cpp \
-    ../Classes/CustomMenu.cpp \
-    ../Classes/FennoryApp.cpp \
-    ../Classes/HttpConnect.cpp \
-    ../Classes/MainScene.cpp \
-    ../Classes/MyNativeHelper.cpp \
-    ../Classes/PicCache.cpp \
-    ../Classes/PublicClass.cpp \
-    ../Classes/Shop.cpp \
-    ../Classes/User.cpp \
-    ../Classes/Veg.cpp \
-    ../Classes/XYToast.cpp \
-    ../Classes/uploadFile.cpp \
-    ../Classes/welcom.cpp
+    ../Classes/home/MainScene.cpp \
+    ../Classes/shell/AddPic.cpp \
+    ../Classes/shell/CustomMenu.cpp \
+    ../Classes/shell/FennoryApp.cpp \
+    ../Classes/shell/HttpConnect.cpp \
+    ../Classes/shell/MyNativeHelper.cpp \
+    ../Classes/shell/PicCache.cpp \
+    ../Classes/shell/PublicClassBars.cpp \
+    ../Classes/shell/PublicClassCards.cpp \
+    ../Classes/shell/PublicClassDialogs.cpp \
+    ../Classes/shell/PublicClassText.cpp \
+    ../Classes/shell/PublicClassWidgets.cpp \
+    ../Classes/shell/Shop.cpp \
+    ../Classes/shell/User.cpp \
+    ../Classes/shell/Veg.cpp \
+    ../Classes/shell/XYToast.cpp \
+    ../Classes/shell/uploadFile.cpp \
+    ../Classes/shell/welcom.cpp
 
 LOCAL_C_INCLUDES := \
     $(LOCAL_PATH)/.. \

@@ -4,8 +4,8 @@
 // background, foreground). JNI_OnLoad keeps the Java VM for the bridge.
 #include <jni.h>
 
-#include "FennoryApp.h"
-#include "MyNativeHelper.h"
+#include "shell/FennoryApp.h"
+#include "shell/MyNativeHelper.h"
 #include "engine/platform/Jni.h"
 
 #ifdef __ANDROID__

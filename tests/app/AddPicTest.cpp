@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AddPic.h"
-#include "HttpConnect.h"
+#include "shell/AddPic.h"
+#include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
-#include "MainScene.h"
-#include "PicCache.h"
+#include "home/MainScene.h"
+#include "shell/PicCache.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"

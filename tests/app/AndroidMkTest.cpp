@@ -47,9 +47,9 @@ std::set<std::string> builtSources() {
         if (e.is_regular_file() && e.path().extension() == ".cpp" && rel.rfind("engine/testing/", 0) != 0)
             out.insert("../" + rel);
     }
-    for (const auto& e : fs::directory_iterator(kRoot + "/Classes"))
+    for (const auto& e : fs::recursive_directory_iterator(kRoot + "/Classes"))
         if (e.is_regular_file() && e.path().extension() == ".cpp")
-            out.insert("../Classes/" + e.path().filename().string());
+            out.insert("../" + fs::relative(e.path(), kRoot).generic_string());
     return out;
 }
 

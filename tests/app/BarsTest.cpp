@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CustomMenu.h"
-#include "PublicClass.h"
+#include "shell/CustomMenu.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 

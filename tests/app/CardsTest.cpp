@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CustomMenu.h"
-#include "HttpConnect.h"
+#include "shell/CustomMenu.h"
+#include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CustomMenu.h"
+#include "shell/CustomMenu.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/testing/Harness.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "HttpConnect.h"
+#include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Stage.h"

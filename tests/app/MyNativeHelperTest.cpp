@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MyNativeHelper.h"
+#include "shell/MyNativeHelper.h"
 #include "engine/platform/Jni.h"
 #include "engine/platform/NativeCalls.h"
 #include "engine/testing/Harness.h"

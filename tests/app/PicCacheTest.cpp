@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "HttpConnect.h"
+#include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
-#include "PicCache.h"
-#include "PublicClass.h"
+#include "shell/PicCache.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"

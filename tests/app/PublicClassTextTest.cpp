@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 
 using Pieces = std::vector<std::string>;
 

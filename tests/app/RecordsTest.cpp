@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "User.h"
-#include "Veg.h"
+#include "shell/User.h"
+#include "shell/Veg.h"
 #include "engine/render/Texture.h"
 
 namespace {

@@ -85,7 +85,7 @@ TEST_F(ResManifest, EveryPngUnderResIsListed) {
 TEST_F(ResManifest, EveryResPathInTheSourcesIsListed) {
     const std::regex literal("\"(res/[^\"\\\\]*)\"");
     int seen = 0;
-    for (const auto& e : fs::directory_iterator(kRoot / "Classes")) {
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "Classes")) {
         const auto ext = e.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
         const std::string text = readAll(e.path());

@@ -3,7 +3,7 @@
 // default, through the same setting the desktop uses.
 #include <string>
 
-#include "HttpConnect.h"
+#include "shell/HttpConnect.h"
 #include "engine/platform/Config.h"
 
 inline void useServiceUrl(const std::string& url) {

@@ -1,7 +1,7 @@
 // The merchant record: its defaults and how init maps its 21 arguments.
 #include <gtest/gtest.h>
 
-#include "Shop.h"
+#include "shell/Shop.h"
 
 namespace {
 

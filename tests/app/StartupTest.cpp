@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "AddPic.h"
-#include "FennoryApp.h"
-#include "HttpConnect.h"
+#include "shell/AddPic.h"
+#include "shell/FennoryApp.h"
+#include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
-#include "MainScene.h"
+#include "home/MainScene.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/NativeCalls.h"
@@ -18,7 +18,7 @@
 #include "engine/platform/Store.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/ServiceStub.h"
-#include "welcom.h"
+#include "shell/welcom.h"
 
 namespace {
 

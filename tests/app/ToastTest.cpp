@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "XYToast.h"
+#include "shell/XYToast.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"

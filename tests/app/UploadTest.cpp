@@ -15,7 +15,7 @@
 #include "engine/platform/Files.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/ServiceStub.h"
-#include "uploadFile.h"
+#include "shell/uploadFile.h"
 
 namespace {
 

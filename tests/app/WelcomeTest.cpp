@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "MainScene.h"
+#include "home/MainScene.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/testing/Harness.h"
-#include "welcom.h"
+#include "shell/welcom.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
 #include "engine/render/Texture.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "MyNativeHelper.h"
+#include "shell/MyNativeHelper.h"
 #include "engine/core/MainQueue.h"
 #include "engine/platform/Jni.h"
 #include "engine/platform/JvmLauncher.h"

@@ -36,10 +36,10 @@
 #include <string>
 #include <vector>
 
-#include "CustomMenu.h"
-#include "MyNativeHelper.h"
-#include "PicCache.h"
-#include "PublicClass.h"
+#include "shell/CustomMenu.h"
+#include "shell/MyNativeHelper.h"
+#include "shell/PicCache.h"
+#include "shell/PublicClass.h"
 #include "engine/core/MainQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Files.h"

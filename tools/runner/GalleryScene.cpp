@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CustomMenu.h"
-#include "PublicClass.h"
+#include "shell/CustomMenu.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/Stage.h"

@@ -1,11 +1,11 @@
-#include "uploadFile.h"
+#include "shell/uploadFile.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <vector>
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/net/HttpClient.h"

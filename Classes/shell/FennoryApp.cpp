@@ -1,11 +1,11 @@
-#include "FennoryApp.h"
+#include "shell/FennoryApp.h"
 
-#include "AddPic.h"
-#include "MyNativeHelper.h"
+#include "shell/AddPic.h"
+#include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Stage.h"
 #include "engine/platform/Store.h"
-#include "welcom.h"
+#include "shell/welcom.h"
 
 eng::ContextAttributes FennoryApp::contextAttributes() const {
     eng::ContextAttributes a;

@@ -1,6 +1,6 @@
-#include "MyNativeHelper.h"
+#include "shell/MyNativeHelper.h"
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/platform/Jni.h"

@@ -1,6 +1,6 @@
-#include "Shop.h"
+#include "shell/Shop.h"
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 
 void Shop::init(float a1, float a2, const std::string& a3, const std::string& a4, const std::string& a5,
                 const std::string& a6, const std::string& a7, const std::string& a8, const std::string& a9,

@@ -1,4 +1,4 @@
-#include "XYToast.h"
+#include "shell/XYToast.h"
 
 #include <functional>
 

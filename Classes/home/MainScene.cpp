@@ -1,6 +1,6 @@
-#include "MainScene.h"
+#include "home/MainScene.h"
 
-#include "PublicClass.h"
+#include "shell/PublicClass.h"
 #include "engine/platform/Stage.h"
 
 std::shared_ptr<eng::Scene> MainScene::scene() {

@@ -1,4 +1,4 @@
-#include "Veg.h"
+#include "shell/Veg.h"
 
 #include <utility>
 

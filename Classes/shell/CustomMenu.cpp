@@ -1,4 +1,4 @@
-#include "CustomMenu.h"
+#include "shell/CustomMenu.h"
 
 std::shared_ptr<CustomMenu> CustomMenu::create(const eng::Rect& clip) {
     auto menu = eng::makeInit<CustomMenu>();

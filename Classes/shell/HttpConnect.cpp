@@ -1,4 +1,4 @@
-#include "HttpConnect.h"
+#include "shell/HttpConnect.h"
 
 #include <memory>
 #include <utility>

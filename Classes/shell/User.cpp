@@ -1,4 +1,4 @@
-#include "User.h"
+#include "shell/User.h"
 
 User::User() : loginField2("0.00"), loginField6("0.00") {}
 

@@ -1,11 +1,11 @@
-#include "PicCache.h"
+#include "shell/PicCache.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "HttpConnect.h"
-#include "PublicClass.h"
+#include "shell/HttpConnect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Split.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Store.h"
@@ -46,7 +46,7 @@ void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Hand
     if (!handler) return;  // nobody would read the picture
     HttpConnect::sharedHttpConnectUtil();  // the base URL is read on first use
     auto request = eng::HttpRequest::create(eng::HttpMethod::Get, dataIP + path);
-    request->setTag(PublicClass::IntToString(tag));
+    request->setTag(std::to_string(tag));
     request->setHandler(std::move(handler), std::move(target));
     eng::HttpClient& client = eng::HttpClient::instance();
     // Captured by this request alone; service requests keep their own.
@@ -60,7 +60,7 @@ std::vector<std::string> PicCache::readIndex() {
     const auto text = eng::files::read(indexPath());
     if (!text || text->empty()) return entries;
     std::vector<std::string> pieces;
-    PublicClass::split(*text, "*", pieces);
+    eng::splitText(*text, "*", pieces);
     // The text before the first '*' is no entry.
     entries.assign(pieces.begin() + 1, pieces.end());
     return entries;

@@ -1,8 +1,8 @@
-#include "welcom.h"
+#include "shell/welcom.h"
 
 #include <string>
 
-#include "MainScene.h"
+#include "home/MainScene.h"
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Stage.h"

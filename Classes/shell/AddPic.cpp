@@ -1,8 +1,8 @@
-#include "AddPic.h"
+#include "shell/AddPic.h"
 
-#include "MainScene.h"
-#include "PicCache.h"
-#include "PublicClass.h"
+#include "home/MainScene.h"
+#include "shell/PicCache.h"
+#include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"

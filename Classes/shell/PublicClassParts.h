@@ -1,0 +1,52 @@
+// Small pieces shared by PublicClass's builders, dialogs, bars and cards:
+// the palette, window size, package pictures that may be missing, scaled
+// sprites. Internal to PublicClass's sources.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Stage.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "shell/PublicClass.h"
+
+namespace publicclass_parts {
+
+inline const eng::Color3 kDark(52, 52, 52);
+inline const eng::Color3 kGrey(134, 134, 134);
+inline const eng::Color3 kWhite(255, 255, 255);
+inline const eng::Color3 kAccent(255, 100, 78);
+inline const eng::Color3 kPriceRed(255, 78, 82);
+
+inline int half(float v) { return static_cast<int>(v / 2); }
+
+inline eng::Size windowSize() { return eng::Stage::instance().winSize(); }
+
+// A package picture placed as CreSprite places it; when the package lacks
+// it, an empty node of no size stands in its place (logged), so a lost
+// asset leaves a gap instead of breaking the screen.
+inline eng::SpritePtr pictureOrEmpty(const std::string& path, float anchorX, float anchorY, float x, float y) {
+    eng::SpritePtr s = PublicClass::CreSprite(path, anchorX, anchorY, 0, 0);
+    if (!s) {
+        eng::log::write("missing package picture: " + path);
+        s = eng::Sprite::createEmpty();
+        s->setAnchor(anchorX, anchorY);
+    }
+    s->setPosition(x, y);
+    return s;
+}
+
+inline eng::SpritePtr scaledTo(const eng::TexturePtr& texture, float width, float height) {
+    eng::SpritePtr s = eng::Sprite::createWithTexture(texture);
+    if (!s) return nullptr;
+    const eng::Size size = s->contentSize();
+    s->setScaleX(width / size.width);
+    s->setScaleY(height / size.height);
+    s->setAnchor(0, 0);
+    return s;
+}
+
+inline void setUserText(eng::Node* node, const std::string& text) { node->setUserObject(eng::StringBox::create(text)); }
+
+}  // namespace publicclass_parts
