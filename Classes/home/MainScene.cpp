@@ -3,6 +3,14 @@
 #include "shell/PublicClass.h"
 #include "engine/platform/Stage.h"
 
+bool islogined = false;
+int ordercount = 0;
+std::string nowpos_x;
+std::string nowpos_y;
+std::string nowposition;
+std::string nowcity;
+std::vector<Veg> selectedgoods;
+
 std::shared_ptr<eng::Scene> MainScene::scene() {
     auto s = eng::Scene::create();
     if (auto layer = create()) s->addChild(layer, 0, kScreenTag);

@@ -1,5 +1,6 @@
 #include "shell/HttpConnect.h"
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -18,9 +19,20 @@ namespace {
 // The requesting screen, carried with the request without keeping it alive.
 class RequestingScreen : public eng::Object {
 public:
-    explicit RequestingScreen(eng::WeakObject screen) : screen(std::move(screen)) {}
+    RequestingScreen(eng::WeakObject screen, HttpConnect::FailureCallback onFailure)
+        : screen(std::move(screen)), onFailure(std::move(onFailure)) {}
     eng::WeakObject screen;
+    HttpConnect::FailureCallback onFailure;
 };
+
+double requestTimeout() {
+    const std::string value = eng::Config::instance().get(HttpConnect::kTimeoutKey);
+    if (value.empty()) return HttpConnect::kRequestTimeout;
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    return (end && *end == '\0' && seconds > 0 && seconds <= HttpConnect::kRequestTimeout) ? seconds
+                                                                                         : HttpConnect::kRequestTimeout;
+}
 
 void hideHomeSpinner() {
     eng::Scene* running = eng::Stage::instance().runningScene();
@@ -53,17 +65,17 @@ void HttpConnect::loadSettings() {
 }
 
 void HttpConnect::httpconnect(int flag, const std::string& script, const std::string& body, const std::string& tag,
-                              eng::Object* screen) {
+                              eng::Object* screen, FailureCallback onFailure) {
     auto request = eng::HttpRequest::create(eng::HttpMethod::Post, (flag != 0 ? dataIP : ServerIP) + script);
     request->setBody(body);
     request->setTag(tag);
-    request->setUserData(std::make_shared<RequestingScreen>(eng::weakOf(screen)));
+    request->setUserData(std::make_shared<RequestingScreen>(eng::weakOf(screen), std::move(onFailure)));
     // No target: a failure is reported even when the screen is gone.
     request->setHandler([this](eng::HttpClient* client, const eng::HttpResponsePtr& response) {
         onconnectback(client, response);
     });
     eng::HttpClient& client = eng::HttpClient::instance();
-    client.setTimeout(kRequestTimeout);
+    client.setTimeout(requestTimeout());
     client.send(request);
     // The URL only: bodies carry passwords and the sign-in value.
     eng::log::debug("http: POST %s", request->url().c_str());
@@ -81,6 +93,11 @@ void HttpConnect::onconnectback(eng::HttpClient* client, const eng::HttpResponse
         eng::log::debug("请求未成功，错误码: %s", response->errorText().c_str());
         eng::msgbox::show(kFailureText, kFailureTitle);
         hideHomeSpinner();
+        auto failed = request ? std::dynamic_pointer_cast<RequestingScreen>(request->userData()) : nullptr;
+        if (failed && failed->onFailure) {
+            // Kept alive for the call: the callback may close its own screen.
+            if (eng::ObjectPtr screen = failed->screen.lock()) failed->onFailure();
+        }
         return;
     }
 

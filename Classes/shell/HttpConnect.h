@@ -12,6 +12,10 @@
 //   HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", body, "LoadInfoCallBack", this);
 //
 // and its handler removes the observer first, then reads eng::textOf(reply).
+// A screen that must free a guard or a button when the request fails passes
+// a failure callback as the last argument; it runs after the network alert,
+// only while the screen is alive, and the reply's observer stays registered.
+#include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -27,8 +31,10 @@ public:
     // The setting holding the service base URL, and its shipped value.
     static constexpr const char* kServiceUrlKey = "service-url";
     static constexpr const char* kDefaultServiceUrl = "https://service.fennory.app/";
-    // Seconds a service request may take, the whole exchange.
+    // Seconds a service request may take, the whole exchange. Tests shorten
+    // it with the "service-timeout" setting (seconds), read when sending.
     static constexpr double kRequestTimeout = 5.0;
+    static constexpr const char* kTimeoutKey = "service-timeout";
     // The message box of a failed request.
     static constexpr const char* kFailureText = "您当前网络环境不给力哦";
     static constexpr const char* kFailureTitle = "提示";
@@ -48,9 +54,11 @@ public:
     // script (ServerIP + script for flag 0), with `tag` as the request tag
     // and the notification name of the reply. `screen` is held weakly: the
     // reply goes to its observer of `tag` alone, and is dropped when it is
-    // gone or no longer observes the name.
+    // gone or no longer observes the name. On a failure the network alert
+    // shows, then `onFailure` runs if `screen` is still alive.
+    using FailureCallback = std::function<void()>;
     void httpconnect(int flag, const std::string& script, const std::string& body, const std::string& tag,
-                     eng::Object* screen);
+                     eng::Object* screen, FailureCallback onFailure = nullptr);
 
     // The completion of every request of this sender (main thread).
     void onconnectback(eng::HttpClient* client, const eng::HttpResponsePtr& response);

@@ -14,6 +14,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/FailureCases.h"
 #include "tests/support/ServiceStub.h"
 
 namespace {
@@ -184,6 +185,64 @@ INSTANTIATE_TEST_SUITE_P(Failures, HttpConnectFailureTest,
                                            FailureCase{"TimedOut", 200, 5.6, false},
                                            FailureCase{"Refused", 200, 0, true}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The failure callback: after the alert on a transport failure, only while
+// the screen lives; never for a reply that arrived, however odd.
+class FailureCallbackTest : public HttpConnectTest, public ::testing::WithParamInterface<stub::Failure> {};
+
+TEST_P(FailureCallbackTest, RunsAfterTheAlertOnlyWhenTheTransportFailed) {
+    const stub::Failure f = GetParam();
+    stub::useShortServiceTimeout();
+    stub::arrange(stub, f, "fennory.aspx", "1", {"ok*1", "ok"});
+    auto screen = Screen::create();
+    int calls = 0;
+    size_t alertsAtCall = 0;
+    screen->observe("LoadInfoCallBack");
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", "type=1", "LoadInfoCallBack", screen.get(),
+                                                      [&] { ++calls; alertsAtCall = h.messages().size(); });
+    ASSERT_TRUE(h.runUntil([&] { return calls > 0 || !screen->replies.empty(); }, 10));
+    h.advance(0.2f);
+    if (stub::isNetworkFailure(f)) {
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(alertsAtCall, 1u) << "the alert shows first";
+        EXPECT_TRUE(screen->replies.empty());
+        EXPECT_TRUE(eng::NotificationCenter::instance().observes(screen.get(), "LoadInfoCallBack"));
+    } else {
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(screen->replies.size(), 1u);
+        EXPECT_TRUE(h.messages().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailureCallbackTest,
+                         stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500,
+                                            stub::Failure::TimedOut, stub::Failure::Empty, stub::Failure::Garbage}),
+                         stub::failureName);
+
+TEST_F(HttpConnectTest, NoFailureCallbackForAScreenThatIsGone) {
+    stub.on("fennory.aspx", "1", {500, "", 0.3});
+    int calls = 0;
+    {
+        auto closing = Screen::create();
+        HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", "type=1", "LoadInfoCallBack",
+                                                          closing.get(), [&] { ++calls; });
+        ASSERT_TRUE(stub.waitForRequests(1));
+    }
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
+    h.advance(0.2f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(h.messages().size(), 1u) << "the alert still shows";
+}
+
+TEST_F(HttpConnectTest, TheTimeOutSettingOnlyShortensTheServiceTimeOut) {
+    const std::pair<const char*, double> rows[] = {{"0.5", 0.5}, {"", 5.0}, {"abc", 5.0}, {"-1", 5.0}, {"60", 5.0}};
+    for (const auto& [value, seconds] : rows) {
+        eng::Config::instance().set(HttpConnect::kTimeoutKey, value);
+        auto screen = Screen::create();
+        HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "none.aspx", "", "NoCallBack", screen.get());
+        EXPECT_DOUBLE_EQ(eng::HttpClient::instance().timeout(), seconds) << value;
+    }
+}
 
 // A scene holding the home screen's layer (9988) with its spinner (981).
 std::shared_ptr<eng::Scene> homeScene(eng::NodePtr& spinner) {
