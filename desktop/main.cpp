@@ -16,23 +16,18 @@
 #include "shell/AddPic.h"
 #include "shell/FennoryApp.h"
 #include "shell/HttpConnect.h"
-#include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Jni.h"
-#include "engine/platform/JvmLauncher.h"
 #include "engine/platform/Stage.h"
 #include "engine/render/OffscreenView.h"
 #include "engine/render/WindowView.h"
 #include "shell/welcom.h"
+#include "desktop/JavaSide.h"
 
 #ifndef FENNORY_DESKTOP_CONFIG
 #define FENNORY_DESKTOP_CONFIG ""
-#endif
-#ifndef FENNORY_JAR_PATH
-#define FENNORY_JAR_PATH ""
 #endif
 
 namespace {
@@ -51,31 +46,6 @@ void loadSettings(int argc, char** argv) {
     const std::string res = config.get("res-dir");
     if (!res.empty()) eng::files::setResourceDir(res);
     HttpConnect::loadSettings();
-}
-
-// The Java side: a VM in this process running the bridge with the desktop
-// host as its handler. Without it native calls simply go nowhere.
-void startJavaSide() {
-    eng::Config& config = eng::Config::instance();
-    const std::string jar = config.get("jar", FENNORY_JAR_PATH);
-    if (jar.empty() || !std::filesystem::exists(jar)) {
-        std::cerr << "fennory: no Java side (jar not found: " << jar << ")\n";
-        return;
-    }
-    eng::jvm::LaunchOptions options;
-    options.classPath = {jar};
-    // -Xrs: Ctrl-C and SIGTERM stay with the app (the window closes as usual)
-    // instead of the VM running the process's exit under the frame loop.
-    options.options = {"-Xrs", "-Dfennory.bridge.handler=com.kestrowane.libtools.desktop.DesktopHost"};
-    const std::string hostConfig = config.get("host-config");
-    if (!hostConfig.empty()) options.options.push_back("-Dfennory.host.config=" + hostConfig);
-    std::string error;
-    if (!eng::jvm::launch(options, &error)) {
-        std::cerr << "fennory: no Java side: " << error << "\n";
-        return;
-    }
-    if (!MyNativeHelper::registerNatives(eng::jni::env()))
-        std::cerr << "fennory: the Java side's answers cannot reach the app\n";
 }
 
 bool hasDisplay() {
@@ -159,7 +129,7 @@ int playHeadless(eng::OffscreenView& view) {
 
 int main(int argc, char** argv) {
     loadSettings(argc, argv);
-    startJavaSide();
+    desktop::startJavaSide();
 
     eng::Stage& stage = eng::Stage::instance();
     const eng::Size frame(FennoryApp::kDesignWidth, FennoryApp::kDesignHeight);

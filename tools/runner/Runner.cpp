@@ -25,7 +25,9 @@
 #include "engine/platform/Stage.h"
 #include "engine/render/OffscreenView.h"
 #include "engine/render/WindowView.h"
+#include "desktop/JavaSide.h"
 #include "tools/runner/DemoScene.h"
+#include "tools/runner/Screens.h"
 
 namespace runner {
 
@@ -108,6 +110,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.demo = true;
         } else if (a == "--window") {
             o.window = true;
+        } else if (a == "--java") {
+            o.java = true;
         } else if (a == "--log") {
             o.printLog = true;
         } else if (const char* v = value("script")) {
@@ -215,6 +219,28 @@ int playScript(std::istream& in, const Options& o, std::ostream& out) {
             }
             stage.applySceneChanges();
             stage.frame(kStep);
+        } else if (cmd == "open") {
+            std::string rest, name;
+            std::getline(words, rest);
+            ScreenArgs args;
+            const auto& table = screenTable();
+            if (!parseOpenLine(rest, name, args)) {
+                fail("expected: open NAME [ARG...]");
+                continue;
+            }
+            const auto row = table.find(name);
+            if (row == table.end()) {
+                fail("no screen named " + name);
+                continue;
+            }
+            auto scene = row->second(args);
+            if (!scene) {
+                fail("screen " + name + " did not build");
+                continue;
+            }
+            stage.pushScene(scene);
+            stage.applySceneChanges();
+            stage.frame(kStep);
         } else if (cmd == "shot") {
             std::string name;
             words >> name;
@@ -243,7 +269,7 @@ int run(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, o, error)) {
         std::cerr << error << "\n"
-                  << "usage: fennory-runner [--demo] [--window] [--script=FILE|-] [--out=DIR] [--size=WxH] [--log]"
+                  << "usage: fennory-runner [--demo] [--window] [--java] [--script=FILE|-] [--out=DIR] [--size=WxH] [--log]"
                      " [--key=value settings]\n";
         return 2;
     }
@@ -281,6 +307,7 @@ int run(int argc, char** argv) {
             eng::Size(static_cast<float>(o.width), static_cast<float>(o.height))));
     }
     stage.setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
+    if (o.java && !desktop::startJavaSide()) emit(out, "note", "no Java side: native calls go nowhere");
 
     if (o.demo || !starter()) {
         if (!o.demo) emit(out, "note", "the runner has no app to start; running the demo scene");

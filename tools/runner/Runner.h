@@ -12,6 +12,8 @@
 //   type TEXT             type TEXT (the rest of the line) into the focused field
 //   key NAME              back, backspace or enter
 //   shot NAME             write the frame as OUT/NAME.png
+//   open NAME [ARG...]    push a screen by name (Screens.h)
+// --java starts the Java side with the desktop host, as the desktop entry does.
 // With --window the scene is shown in a desktop window instead, in real time.
 #include <functional>
 #include <iosfwd>
@@ -32,6 +34,7 @@ struct Options {
     std::string script;  // "-" reads standard input
     bool demo = false;
     bool printLog = false;
+    bool java = false;  // start the Java side (desktop host)
     // Shows the scene in a desktop window instead (no script, until closed).
     bool window = false;
 };

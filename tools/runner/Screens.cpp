@@ -1,0 +1,33 @@
+#include "tools/runner/Screens.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "home/MainScene.h"
+#include "engine/scene/Node.h"
+
+namespace runner {
+
+const std::map<std::string, ScreenFactory>& screenTable() {
+    static const std::map<std::string, ScreenFactory> table = {
+        {"MainScene", [](const ScreenArgs&) { return MainScene::scene(); }},
+    };
+    return table;
+}
+
+bool parseOpenLine(const std::string& rest, std::string& name, ScreenArgs& args) {
+    std::istringstream words(rest);
+    if (!(words >> name)) return false;
+    args.clear();
+    std::string word;
+    while (words >> word) args.push_back(word == "\"\"" ? std::string() : word);
+    return true;
+}
+
+std::string argText(const ScreenArgs& args, size_t i) { return i < args.size() ? args[i] : std::string(); }
+
+int argInt(const ScreenArgs& args, size_t i) {
+    return i < args.size() ? static_cast<int>(std::strtol(args[i].c_str(), nullptr, 10)) : 0;
+}
+
+}  // namespace runner
