@@ -274,12 +274,15 @@ public:
     // ---- Dialogs ------------------------------------------------------------------
 
     // The convention every screen follows: it adds a dialog to its own layer
-    // at z-order 10 with tag 567 (ShowTanKuang); its cancel handler DoNothing
-    // calls CloseTanKuang and nothing else.
+    // with tag 567 (ShowTanKuang), above every other child of the layer
+    // (bottom bars included: z 10 at least), keeps the returned reference and
+    // closes exactly that dialog (CloseTanKuang(layer, dialog)).
     static constexpr int kTanKuangTag = 567;
     static constexpr int kTanKuangZ = 10;
     static constexpr int kTanKuangOneButtonTag = 3;
-    static void ShowTanKuang(eng::Node* layer, const eng::NodePtr& dialog);
+    static eng::NodePtr ShowTanKuang(eng::Node* layer, const eng::NodePtr& dialog);
+    // Removes exactly `dialog` from wherever it is shown; null does nothing.
+    static void CloseTanKuang(eng::Node* layer, const eng::NodePtr& dialog);
     // Removes the dialog (tag 567) from the layer and from the running scene.
     static void CloseTanKuang(eng::Node* layer);
 

@@ -1,6 +1,7 @@
 // PublicClass: dialogs shown above a screen and closed by their tag.
 #include "shell/PublicClass.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "shell/CustomMenu.h"
@@ -72,9 +73,18 @@ std::shared_ptr<eng::ColorLayer> twoButtonDialog(const std::string& title, const
 
 }  // namespace
 
-void PublicClass::ShowTanKuang(eng::Node* layer, const eng::NodePtr& dialog) {
-    if (!layer || !dialog) return;
-    layer->addChild(dialog, kTanKuangZ, kTanKuangTag);
+eng::NodePtr PublicClass::ShowTanKuang(eng::Node* layer, const eng::NodePtr& dialog) {
+    if (!layer || !dialog) return nullptr;
+    int z = kTanKuangZ;
+    for (const auto& child : layer->children())
+        if (child != dialog) z = std::max(z, child->zOrder() + 1);
+    if (dialog->parent()) dialog->removeFromParent();
+    layer->addChild(dialog, z, kTanKuangTag);
+    return dialog;
+}
+
+void PublicClass::CloseTanKuang(eng::Node*, const eng::NodePtr& dialog) {
+    if (dialog && dialog->parent()) dialog->removeFromParent();
 }
 
 void PublicClass::CloseTanKuang(eng::Node* layer) {

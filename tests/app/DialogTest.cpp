@@ -231,3 +231,36 @@ TEST_F(Dialogs, ButtonsOfAScreenThatIsGoneDoNothing) {
     h.tap(origin.x + 450, origin.y + 45);
     EXPECT_EQ(dim->parent(), scene.get());
 }
+
+namespace {
+
+// A screen with a bottom bar at z 100, as the home screen has: a dialog goes
+// above it, and closing by reference removes exactly the dialog shown.
+TEST_F(Dialogs, ADialogGoesAboveABottomBarAndClosesByReference) {
+    int bar = 0;
+    auto barMenu = Menu::create();
+    auto barItem = MenuItem::create([&bar](MenuItem*) { ++bar; });
+    barItem->setContentSize(Size(750, 100));
+    barItem->setPosition(375, 50);
+    barMenu->addItem(barItem);
+    screen->addChild(barMenu, 100);
+    NodePtr shown = PublicClass::ShowTanKuang(
+        screen.get(), PublicClass::CreTanKuang("提示", "您还没有登录，现在去登录？", &DialogScreen::DoNothing,
+                                               &DialogScreen::ClickOk, screen.get(), screen.get(), ""));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->tag(), PublicClass::kTanKuangTag);
+    EXPECT_GT(shown->zOrder(), 100);
+    h.tap(375, 50);
+    EXPECT_EQ(bar, 0) << "the bar beneath a modal dialog takes no tap";
+
+    auto other = Node::create();
+    screen->addChild(other, 5, PublicClass::kTanKuangTag);  // someone else's 567
+    PublicClass::CloseTanKuang(screen.get(), shown);
+    EXPECT_EQ(shown->parent(), nullptr);
+    EXPECT_EQ(other->parent(), screen.get());
+    PublicClass::CloseTanKuang(screen.get(), nullptr);  // nothing to close
+    h.tap(375, 50);
+    EXPECT_EQ(bar, 1);
+}
+
+}  // namespace
