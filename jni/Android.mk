@@ -47,6 +47,7 @@ LOCAL_SRC_FILES := \
     ../engine/ui/PageView.cpp \
     ../engine/ui/ScrollView.cpp \
     ../engine/ui/Widget.cpp \
+    ../Classes/home/ActivityPic.cpp \
     ../Classes/home/MainScene.cpp \
     ../Classes/shell/AddPic.cpp \
     ../Classes/shell/CustomMenu.cpp \

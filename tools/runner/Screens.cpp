@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "home/ActivityPic.h"
 #include "home/MainScene.h"
 #include "engine/scene/Node.h"
 
@@ -10,6 +11,7 @@ namespace runner {
 
 const std::map<std::string, ScreenFactory>& screenTable() {
     static const std::map<std::string, ScreenFactory> table = {
+        {"ActivityPic", [](const ScreenArgs& a) { return ActivityPic::scene(argText(a, 0)); }},
         {"MainScene", [](const ScreenArgs&) { return MainScene::scene(); }},
     };
     return table;
