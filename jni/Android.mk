@@ -47,6 +47,10 @@ LOCAL_SRC_FILES := \
     ../engine/ui/PageView.cpp \
     ../engine/ui/ScrollView.cpp \
     ../engine/ui/Widget.cpp \
+    ../Classes/account/AccountForm.cpp \
+    ../Classes/account/Login.cpp \
+    ../Classes/account/LoginWin.cpp \
+    ../Classes/account/getPassword.cpp \
     ../Classes/home/ActivityPic.cpp \
     ../Classes/home/MainScene.cpp \
     ../Classes/shell/AddPic.cpp \

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "account/Login.h"
+#include "account/LoginWin.h"
+#include "account/getPassword.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
 #include "engine/scene/Node.h"
@@ -13,6 +16,9 @@ const std::map<std::string, ScreenFactory>& screenTable() {
     static const std::map<std::string, ScreenFactory> table = {
         {"ActivityPic", [](const ScreenArgs& a) { return ActivityPic::scene(argText(a, 0)); }},
         {"MainScene", [](const ScreenArgs&) { return MainScene::scene(); }},
+        {"Login", [](const ScreenArgs&) { return Login::scene(); }},
+        {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
+        {"getPassword", [](const ScreenArgs&) { return getPassword::scene(); }},
     };
     return table;
 }
