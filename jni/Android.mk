@@ -53,6 +53,11 @@ LOCAL_SRC_FILES := \
     ../Classes/account/getPassword.cpp \
     ../Classes/home/ActivityPic.cpp \
     ../Classes/home/MainScene.cpp \
+    ../Classes/merchant/ApplyShangjia.cpp \
+    ../Classes/merchant/ChangeShopType.cpp \
+    ../Classes/merchant/MerchantPage.cpp \
+    ../Classes/merchant/ShanghuCenter.cpp \
+    ../Classes/merchant/ShanghuCenterActions.cpp \
     ../Classes/shell/AddPic.cpp \
     ../Classes/shell/CustomMenu.cpp \
     ../Classes/shell/FennoryApp.cpp \

@@ -8,6 +8,9 @@
 #include "account/getPassword.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
+#include "merchant/ApplyShangjia.h"
+#include "merchant/ChangeShopType.h"
+#include "merchant/ShanghuCenter.h"
 #include "engine/scene/Node.h"
 
 namespace runner {
@@ -19,6 +22,9 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
         {"getPassword", [](const ScreenArgs&) { return getPassword::scene(); }},
+        {"ShanghuCenter", [](const ScreenArgs& a) { return ShanghuCenter::scene(argText(a, 0)); }},
+        {"ApplyShangjia", [](const ScreenArgs& a) { return ApplyShangjia::scene(argInt(a, 0)); }},
+        {"ChangeShopType", [](const ScreenArgs& a) { return ChangeShopType::scene(argText(a, 0)); }},
     };
     return table;
 }

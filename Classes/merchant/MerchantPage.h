@@ -1,0 +1,54 @@
+#pragma once
+// What the merchant screens share: the background and the white top bar with
+// its title and back button, the message box with an empty title, and the
+// request step that observes the reply's name, sends, and frees a busy flag
+// when the transport fails.
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "shell/HttpConnect.h"
+
+class MerchantPage {
+public:
+    MerchantPage() = delete;
+
+    static constexpr int kBackgroundTag = 100;
+    static constexpr int kTopBarTag = 11;
+    static constexpr int kTopInfoTag = 1;
+    static constexpr int kTopHeight = 116;
+
+    // Adds to the screen the background (242, 240, 234) of the window's size
+    // (z 1, tag 100) and the white top bar (z 1, tag 11) holding `topInfo`
+    // at its origin (z 1, tag 1).
+    static void addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topInfo);
+    // The top bar's content on an empty sprite of the bar's size: the title
+    // at 33 points in (52, 52, 52) and the back button on the left.
+    static eng::SpritePtr topInfo(const std::string& title, float width, eng::MenuItem::Handler back);
+
+    // The engine's message box with an empty title.
+    static void message(const std::string& text);
+
+    // Observes `tag` on the screen with `handler` and sends `body` to
+    // `script`. With `busy`, the flag is set now and cleared again when the
+    // transport fails (the reply's handler clears it otherwise).
+    template <class T>
+    static void send(T* screen, const std::string& script, const std::string& body, const std::string& tag,
+                     void (T::*handler)(const eng::ObjectPtr& reply), bool* busy = nullptr) {
+        eng::NotificationCenter::instance().observe(
+            screen, tag, [screen, handler](const eng::ObjectPtr& reply) { (screen->*handler)(reply); });
+        HttpConnect::FailureCallback onFailure;
+        if (busy) {
+            *busy = true;
+            // Runs only while the screen is alive, so the flag is still there.
+            onFailure = [busy] { *busy = false; };
+        }
+        HttpConnect::sharedHttpConnectUtil()->httpconnect(1, script, body, tag, screen, std::move(onFailure));
+    }
+
+    // "type=N&userid=...&thisrand=..." of the signed-in user, values encoded.
+    static std::string signedInBody(const std::string& type);
+};
