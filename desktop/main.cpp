@@ -15,7 +15,6 @@
 
 #include "shell/AddPic.h"
 #include "shell/FennoryApp.h"
-#include "shell/HttpConnect.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Config.h"
@@ -41,11 +40,7 @@ void loadSettings(int argc, char** argv) {
     if (!file.empty() && !config.loadFile(file)) std::cerr << "fennory: cannot read the config " << file << "\n";
     config.loadArgs(argc, argv);  // the command line wins over the file
 
-    const std::string writable = config.get("writable-dir");
-    if (!writable.empty()) eng::files::setWritableDir(writable);
-    const std::string res = config.get("res-dir");
-    if (!res.empty()) eng::files::setResourceDir(res);
-    HttpConnect::loadSettings();
+    FennoryApp::applySettings();
 }
 
 bool hasDisplay() {

@@ -1,15 +1,17 @@
 # The app's native library for Android (armeabi-v7a): the engine, the app's
 # classes and the entry in main.cpp. The Android host app supplies the Java
-# side; SDL2 (with SDL2_image and SDL2_ttf) and libcurl (with OpenSSL) come as
-# prebuilt modules of the host project.
+# side; SDL2, SDL2_image and SDL2_ttf (shared libraries, as their own
+# Android.mk files build them) and libcurl with OpenSSL (static) come as
+# modules of the host project, found through NDK_MODULE_PATH.
 LOCAL_PATH := $(call my-dir)
 
 include $(CLEAR_VARS)
 
 LOCAL_MODULE := fennory
 
-# Every source of the engine (but its test harness) and of Classes/, one per
-# line; a check in the tests keeps these lists equal to the folders.
+# Every source of the engine (but its test harness and the desktop JVM
+# launcher: on a phone the host's VM loads the library) and of Classes/, one
+# per line; a check in the tests keeps these lists equal to the folders.
 LOCAL_SRC_FILES := \
     main.cpp \
     ../engine/action/Action.cpp \
@@ -27,7 +29,6 @@ LOCAL_SRC_FILES := \
     ../engine/platform/Files.cpp \
     ../engine/platform/Image.cpp \
     ../engine/platform/Jni.cpp \
-    ../engine/platform/JvmLauncher.cpp \
     ../engine/platform/MessageBox.cpp \
     ../engine/platform/Stage.cpp \
     ../engine/platform/Store.cpp \
@@ -80,11 +81,12 @@ LOCAL_C_INCLUDES := \
     $(LOCAL_PATH)/.. \
     $(LOCAL_PATH)/../Classes
 
-LOCAL_CPPFLAGS := -std=c++17 -Wall -Wextra -frtti -fexceptions
+LOCAL_CPP_FEATURES := rtti exceptions
+LOCAL_CPPFLAGS := -std=c++17 -Wall -Wextra
 LOCAL_CPPFLAGS += -DENGINE_DEFAULT_RES_DIR=\"assets\"
 
-LOCAL_STATIC_LIBRARIES := SDL2_image SDL2_ttf curl ssl crypto
-LOCAL_SHARED_LIBRARIES := SDL2
+LOCAL_STATIC_LIBRARIES := curl ssl crypto
+LOCAL_SHARED_LIBRARIES := SDL2 SDL2_image SDL2_ttf
 LOCAL_LDLIBS := -llog -landroid -lz -ldl
 
 include $(BUILD_SHARED_LIBRARY)

@@ -2,10 +2,19 @@
 // fennory_main once the host has made its view; it creates the application
 // object, whose hooks the engine then calls (context attributes, launch,
 // background, foreground). JNI_OnLoad keeps the Java VM for the bridge.
+//
+// The host hands its settings as the second argument: a java.lang.String of
+// "key=value" lines, at least "writable-dir" (the app's files directory) and
+// "res-dir" (where the package's files are unpacked), and "ca-file" (the PEM
+// bundle it ships for https); "service-url" and "upload-url" when it overrides
+// the shipped ones. Anything else (null, not a String) leaves the defaults.
 #include <jni.h>
+
+#include <string>
 
 #include "shell/FennoryApp.h"
 #include "shell/MyNativeHelper.h"
+#include "engine/platform/Config.h"
 #include "engine/platform/Jni.h"
 
 #ifdef __ANDROID__
@@ -32,11 +41,25 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return version;
 }
 
-// Neither argument is read. The application object lives for the whole run;
-// a second call (the host's activity made again in the same process) keeps it.
-JNIEXPORT void fennory_main(JNIEnv*, jobject) {
+// The application object lives for the whole run; a second call (the host's
+// activity made again in the same process) keeps it and its settings.
+JNIEXPORT void fennory_main(JNIEnv* env, jobject settings) {
+    if (eng::Application::current()) return;
+    if (env && settings) {
+        jclass stringClass = env->FindClass("java/lang/String");
+        if (stringClass && env->IsInstanceOf(settings, stringClass)) {
+            auto text = static_cast<jstring>(settings);
+            if (const char* utf = env->GetStringUTFChars(text, nullptr)) {
+                eng::Config::instance().loadText(utf);
+                env->ReleaseStringUTFChars(text, utf);
+            }
+        }
+        eng::jni::clearException(env, false);
+        if (stringClass) eng::jni::deleteLocal(env, stringClass);
+    }
+    FennoryApp::applySettings();
     FENNORY_LOGD("fennory_main: creating the application");
-    if (!eng::Application::current()) new FennoryApp();
+    new FennoryApp();
 }
 
 }  // extern "C"

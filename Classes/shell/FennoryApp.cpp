@@ -1,5 +1,9 @@
 #include "shell/FennoryApp.h"
 
+#include "shell/HttpConnect.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Files.h"
+
 #include "shell/AddPic.h"
 #include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
@@ -45,4 +49,13 @@ bool FennoryApp::isHaveSaveFile() {
     store.setBool(kFirstLaunchKey, true);
     store.flush();
     return false;
+}
+
+void FennoryApp::applySettings() {
+    const eng::Config& config = eng::Config::instance();
+    const std::string writable = config.get("writable-dir");
+    if (!writable.empty()) eng::files::setWritableDir(writable);
+    const std::string res = config.get("res-dir");
+    if (!res.empty()) eng::files::setResourceDir(res);
+    HttpConnect::loadSettings();
 }

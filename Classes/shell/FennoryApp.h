@@ -21,4 +21,10 @@ public:
     // True when the installation has launched before; otherwise marks it as
     // launched (stored and flushed at once) and gives false.
     bool isHaveSaveFile();
+
+    // Applies the loaded settings before the launch: "writable-dir" (the
+    // settings and picture cache), "res-dir" (the package's files), then the
+    // service URL and CA file (HttpConnect::loadSettings). The desktop takes
+    // them from its config file and command line, a phone from its host app.
+    static void applySettings();
 };

@@ -62,6 +62,7 @@ void HttpConnect::loadSettings() {
     if (!refusal.empty()) eng::log::write("service url refused: " + refusal);
     dataIP = url;
     ServerIP = url;
+    eng::HttpClient::instance().setCaFile(eng::Config::instance().get(kCaFileKey));
 }
 
 void HttpConnect::httpconnect(int flag, const std::string& script, const std::string& body, const std::string& tag,

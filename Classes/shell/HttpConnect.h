@@ -35,6 +35,9 @@ public:
     // it with the "service-timeout" setting (seconds), read when sending.
     static constexpr double kRequestTimeout = 5.0;
     static constexpr const char* kTimeoutKey = "service-timeout";
+    // The setting naming the PEM file of certificate authorities for https
+    // (the phone's host app ships one); unset: the system's store.
+    static constexpr const char* kCaFileKey = "ca-file";
     // The message box of a failed request.
     static constexpr const char* kFailureText = "您当前网络环境不给力哦";
     static constexpr const char* kFailureTitle = "提示";
@@ -46,7 +49,8 @@ public:
     static HttpConnect* sharedHttpConnectUtil();
 
     // Sets dataIP and ServerIP from the "service-url" setting (the shipped
-    // value when unset); a value not ending with "/" gets one. Start-up calls
+    // value when unset); a value not ending with "/" gets one. Hands the
+    // "ca-file" setting to the HTTP client. Start-up calls
     // it after the settings are loaded; tests call it after changing them.
     static void loadSettings();
 

@@ -21,6 +21,7 @@ struct HttpClient::Job {
     std::string body;
     double timeout = 0;
     double connectTimeout = 0;
+    std::string caFile;
 };
 
 // Lives as long as the client; completions check it before they run, so a
@@ -87,6 +88,11 @@ void HttpClient::setConnectTimeout(double seconds) {
     connectTimeout_ = seconds;
 }
 
+void HttpClient::setCaFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caFile_ = path;
+}
+
 void HttpClient::send(const HttpRequestPtr& request) {
     if (!request) return;
     auto job = std::make_shared<Job>();
@@ -102,6 +108,7 @@ void HttpClient::send(const HttpRequestPtr& request) {
     job->body = request->body();
     job->timeout = timeout_;
     job->connectTimeout = connectTimeout_;
+    job->caFile = caFile_;
     queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     wake_.notify_one();
@@ -188,6 +195,7 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Fennory");
     if (net::urlIsLoopback(job.url)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");

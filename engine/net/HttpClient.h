@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/net/HttpRequest.h"
@@ -38,6 +39,10 @@ public:
     double timeout() const;
     // The limit for establishing a connection, within the time-out.
     void setConnectTimeout(double seconds);
+    // A PEM file of the certificate authorities https is checked against, for
+    // requests sent from now on; empty: the system's store. A phone has no
+    // store libcurl can read, so its host app ships one.
+    void setCaFile(const std::string& path);
 
     // Queues the request; it captures the current time-out. Main thread.
     void send(const HttpRequestPtr& request);
@@ -68,6 +73,7 @@ private:
     std::thread worker_;
     double timeout_ = 60.0;
     double connectTimeout_ = 30.0;
+    std::string caFile_;
     void* multi_ = nullptr;  // the worker's CURLM handle
 };
 

@@ -24,6 +24,12 @@ Config& Config::instance() {
 bool Config::loadFile(const std::string& path) {
     auto data = files::read(path);
     if (!data) return false;
+    loadText(*data);
+    return true;
+}
+
+void Config::loadText(const std::string& text) {
+    const std::string* data = &text;
     size_t pos = 0;
     while (pos <= data->size()) {
         size_t end = data->find('\n', pos);
@@ -35,7 +41,6 @@ bool Config::loadFile(const std::string& path) {
         if (eq == std::string::npos) continue;
         values_[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
     }
-    return true;
 }
 
 void Config::loadArgs(int argc, char** argv) {

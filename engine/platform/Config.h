@@ -13,6 +13,8 @@ public:
     // Reads "key=value" lines ('#' starts a comment); gives false when the
     // file cannot be read. Later loads override earlier values.
     bool loadFile(const std::string& path);
+    // The same for lines handed over as text (the phone's host app).
+    void loadText(const std::string& text);
     // Takes every "--key=value" argument.
     void loadArgs(int argc, char** argv);
     void set(const std::string& key, const std::string& value) { values_[key] = value; }

@@ -65,7 +65,13 @@ JNIEnv* env() {
     if (got != JNI_EDETACHED) return nullptr;
     JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("native"), nullptr};
     JNIEnv* attached = nullptr;
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), &args) != JNI_OK) {
+#ifdef __ANDROID__
+    // Android's jni.h types the out-parameter as JNIEnv**, the JDK's as void**.
+    const jint attachedOk = vm->AttachCurrentThread(&attached, &args);
+#else
+    const jint attachedOk = vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), &args);
+#endif
+    if (attachedOk != JNI_OK) {
         log::debug("jni: could not attach thread");
         return nullptr;
     }

@@ -14,6 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 const std::string kRoot = FENNORY_SOURCE_DIR;
+// Starts a JVM in a desktop process; on a phone the host's VM loads the library.
+const std::string kDesktopOnly = "engine/platform/JvmLauncher.cpp";
 
 // LOCAL_SRC_FILES of Android.mk, continuation lines joined.
 std::set<std::string> androidSources() {
@@ -44,7 +46,8 @@ std::set<std::string> builtSources() {
     std::set<std::string> out{"main.cpp"};
     for (const auto& e : fs::recursive_directory_iterator(kRoot + "/engine")) {
         const std::string rel = fs::relative(e.path(), kRoot).generic_string();
-        if (e.is_regular_file() && e.path().extension() == ".cpp" && rel.rfind("engine/testing/", 0) != 0)
+        if (e.is_regular_file() && e.path().extension() == ".cpp" && rel.rfind("engine/testing/", 0) != 0 &&
+            rel != kDesktopOnly)
             out.insert("../" + rel);
     }
     for (const auto& e : fs::recursive_directory_iterator(kRoot + "/Classes"))

@@ -44,6 +44,9 @@ TEST(Split, PiecesTable) {
         {"aaaa", "aa", {"", "", ""}},
         {"中*文", "*", {"中", "文"}},
         {"1|2^3|4", "^", {"1|2", "3|4"}},
+        // Bytes of 0x80 and above (plain char is unsigned on ARM, signed on x86).
+        {"a\x80" "b\xFF", "\xFF", {"a\x80" "b", ""}},
+        {"\xE4\xB8\xAD|\x80", "|", {"\xE4\xB8\xAD", "\x80"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(splitFresh(c.s, c.sep), c.expected) << "'" << c.s << "' by '" << c.sep << "'";
@@ -105,6 +108,10 @@ TEST(ToInt, ReadsLeadingWholeNumberElseZero) {
         {"-2147483649", INT_MIN},
         {"99999999999999999999999", INT_MAX},
         {"-99999999999999999999999", INT_MIN},
+        {"4294967296", INT_MAX},   // 2^32: no wrap to 0 where long is 4 bytes
+        {"4294967297", INT_MAX},
+        {"\x80" "5", 0},          // a high byte is no blank and no digit
+        {"5\xB9", 5},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(PublicClass::ToInt(text), expected) << "'" << text << "'";
@@ -171,6 +178,7 @@ TEST(FloatToString, WritesSixSignificantDigitsLikeAStream) {
         {0.0001f, "0.0001"},
         {0.00001f, "1e-05"},
         {1580.0f, "1580"},  // an amount in fen
+        {3.0e9f, "3e+09"},  // fen beyond 2^31 stays a number, never a wrapped int
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(PublicClass::FloatToString(value), expected) << expected;
@@ -259,7 +267,7 @@ TEST(IsNumbers, DigitsWithAtMostOnePoint) {
         {"", true},     {".", true},     {"12", true},    {"12.5", true},  {".5", true},
         {"12.", true},  {"0", true},     {"1.2.3", false}, {"..", false},  {"12a", false},
         {"-1", false},  {"+1", false},   {" 1", false},   {"1 ", false},   {"1,5", false},
-        {"１", false},  {"1e5", false},  {std::string("1\0", 2), false},
+        {"１", false},  {"1e5", false},  {std::string("1\0", 2), false}, {"1\xB9", false}, {"\x80", false},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(PublicClass::IsNumbers(text), expected) << "'" << text << "'";

@@ -26,6 +26,7 @@
 #include "engine/render/OffscreenView.h"
 #include "engine/render/WindowView.h"
 #include "desktop/JavaSide.h"
+#include "shell/FennoryApp.h"
 #include "tools/runner/DemoScene.h"
 #include "tools/runner/Screens.h"
 
@@ -278,9 +279,8 @@ int run(int argc, char** argv) {
     std::string writable = config.get("writable-dir");
     std::string tempDir;  // removed at the end when the runner made it
     if (writable.empty()) writable = tempDir = eng::files::makeTempDir("fennory-runner-");
-    eng::files::setWritableDir(writable);
-    const std::string res = config.get("res-dir");
-    if (!res.empty()) eng::files::setResourceDir(res);
+    config.set("writable-dir", writable);
+    FennoryApp::applySettings();
 
     std::ostream& out = std::cout;
     const bool printLog = o.printLog;
