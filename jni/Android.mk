@@ -53,7 +53,10 @@ LOCAL_SRC_FILES := \
     ../Classes/account/LoginWin.cpp \
     ../Classes/account/getPassword.cpp \
     ../Classes/home/ActivityPic.cpp \
+    ../Classes/home/ChangeCity.cpp \
+    ../Classes/home/ChangeDingWei.cpp \
     ../Classes/home/MainScene.cpp \
+    ../Classes/home/TopBar.cpp \
     ../Classes/merchant/ApplyShangjia.cpp \
     ../Classes/merchant/ChangeShopType.cpp \
     ../Classes/merchant/MerchantPage.cpp \

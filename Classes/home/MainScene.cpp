@@ -1,6 +1,14 @@
 #include "home/MainScene.h"
 
+#include <cstdio>
+
+#include "home/ChangeCity.h"
+#include "home/ChangeDingWei.h"
+#include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
+#include "shell/User.h"
+#include "engine/action/Action.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
 
 bool islogined = false;
@@ -11,6 +19,35 @@ std::string nowposition;
 std::string nowcity;
 std::vector<Veg> selectedgoods;
 
+const char* const MainScene::kNoPositionText = "                                            ";
+
+namespace {
+const char* const kScript = "fennory.aspx";
+const char* const kVersionTag = "getBanBen";
+const char* const kFeedTag = "LoadInfoCallBack";
+const char* const kPickerResult = "AfterChangeDingWei";
+const char* const kLoginResult = "AfterLogin";
+const char* const kAddressResult = "AfterBackToJieSuan";
+const char* const kMeCountsTag = "CreateMeCallBack";
+const char* const kCity = "青岛";
+const eng::Color3 kDark(52, 52, 52);
+
+// Every observer the screen and its tabs may hold; teardown removes them.
+const char* const kObservedNames[] = {kVersionTag,   kFeedTag,      kPickerResult, kLoginResult,
+                                      kAddressResult, kMeCountsTag, "CreateDiancai", "CheckMoreCallBack",
+                                      "Activity_end", "GetPhoneCallBack", "gotoShangHu"};
+
+// A menu holding one item, placed at (0, 0).
+std::shared_ptr<eng::Menu> menuOf(const eng::MenuItemPtr& item) {
+    auto menu = eng::Menu::create({item});
+    menu->setAnchor(0, 0);
+    menu->setPosition(0, 0);
+    return menu;
+}
+}  // namespace
+
+// ---- Building the view ------------------------------------------------------
+
 std::shared_ptr<eng::Scene> MainScene::scene() {
     auto s = eng::Scene::create();
     if (auto layer = create()) s->addChild(layer, 0, kScreenTag);
@@ -19,17 +56,338 @@ std::shared_ptr<eng::Scene> MainScene::scene() {
 
 std::shared_ptr<MainScene> MainScene::create() { return eng::makeInit<MainScene>(); }
 
+MainScene::MainScene() = default;
+
+MainScene::~MainScene() {
+    auto& centre = eng::NotificationCenter::instance();
+    for (const char* name : kObservedNames) centre.remove(this, name);
+    MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
+    bridge->unbind(bridge->m_locationCallBack, this);
+}
+
 bool MainScene::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Stage::instance().winSize();
-    const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
+    selectedgoods.clear();
+
+    m_topHeight = 0;
+    m_winSize = eng::Stage::instance().winSize();
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
 
     auto home = PublicClass::CreLayerColor(eng::Color4(232, 230, 225, 255), W, H, 0, 0);
-    addChild(home, 1, kHomeLayerTag);
+    addChild(home, kHomeLayerZ, kHomeLayerTag);
 
-    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, kTopBarHeight, 0, H - kTopBarHeight);
-    home->addChild(bar, 2, kTopBarTag);
-    bar->addChild(PublicClass::CreLabelTTF("首页", 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2,
-                                           kTopBarHeight / 2 - 18));
+    m_loading = PublicClass::CreSprite("res/newnew/loading.png", 0.5f, 0.5f, W / 2, H / 2);
+    if (!m_loading) m_loading = eng::Sprite::createEmpty();
+    m_loading->setAnchor(0.5f, 0.5f);
+    m_loading->setPosition(static_cast<float>(W / 2), static_cast<float>(H / 2));
+    addChild(m_loading, kSpinnerTag, kSpinnerTag);
+    m_loading->setVisible(true);
+    m_loading->stopAllActions();
+    m_loading->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.5f, 180.0f)));
+
+    m_topHeight = kTopBarHeight;
+    auto bar = PublicClass::CreLayerColor(m_topColor, W, m_topHeight, 0, H - m_topHeight);
+    home->addChild(bar, kTopBarZ, kTopBarTag);
+
+    nowcity = kCity;
+
+    m_topInfo = createTopInfo();
+    bar->addChild(m_topInfo, 2, kTopInfoTag);
+
+    CreateBottomInfo();
+
+    eng::NotificationCenter::instance().observe(this, kVersionTag,
+                                                [this](const eng::ObjectPtr& reply) { getBanBen(reply); });
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, "type=9", kVersionTag, this,
+                                                      [this] { onFailedRequest(); });
+
+    auto keys = eng::KeyListener::create();
+    keys->released = [this](eng::Key key) { onKeyReleased(key); };
+    addKeyListener(keys);
     return true;
 }
+
+eng::NodePtr MainScene::createTopInfo() {
+    const int W = static_cast<int>(m_winSize.width);
+    auto info = eng::Sprite::createEmpty();
+    info->setAnchor(0, 0);
+    info->setPosition(0, 0);
+
+    m_cityButton =
+        PublicClass::CreMenuItemByImage("res/newnew/locate.png", 0, 0, 0, 0, &MainScene::ChangePositionCallBack, this, "");
+    m_cityButton->addChild(PublicClass::CreLabelTTF(nowcity, 32, m_cityColor, 0.5f, 0.5f, 48, 41), 1,
+                           kButtonLabelTag);
+    info->addChild(menuOf(m_cityButton), kTopButtonZ, kCityMenuTag);
+
+    m_positionButton = PublicClass::CreMenuItemLabel(nowposition.empty() ? std::string(kNoPositionText) : nowposition,
+                                                     32, 0.5f, 0.5f, W / 2, 39, &MainScene::gotoDingWei2, this, kDark);
+    info->addChild(menuOf(m_positionButton), kTopButtonZ, kPositionMenuTag);
+
+    auto search = eng::ImageItem::create("res/newnew/search.png", "res/newnew/search.png",
+                                         PublicClass::BindTap(&MainScene::DoSearch, this));
+    search->setAnchor(0, 0);
+    search->setPosition(550, 0);
+    info->addChild(menuOf(search));
+
+    m_gouwucheButton = PublicClass::CreGouwuche(&MainScene::ClickGouwuche, this, ordercount);
+    info->addChild(menuOf(m_gouwucheButton));
+    return info;
+}
+
+void MainScene::CreateBottomInfo() {
+    const int W = static_cast<int>(m_winSize.width);
+    struct Item {
+        int tag;
+        const char* picture;
+        const char* selected;
+        float anchorX;
+        int x;
+        PublicClass::TapFn<MainScene> handler;
+    };
+    // The ordering and me items are wired by their tabs' sources.
+    const Item items[] = {
+        {kShouyeItemTag, "res/newnew/main_shouye.png", "res/newnew/main_shouye_selected.png", 0, 0,
+         &MainScene::ClickShouye},
+        {kDiancaiItemTag, "res/newnew/main_diancai.png", "res/newnew/main_diancai_selected.png", 0.5f, W / 2, nullptr},
+        {kMeItemTag, "res/newnew/main_wo.png", "res/newnew/main_wo_selected.png", 1, W, nullptr},
+    };
+    auto bar = eng::Menu::create();
+    bar->setAnchor(0, 0);
+    bar->setPosition(0, 0);
+    for (const Item& it : items) {
+        auto item = PublicClass::CreMenuItemByImage(it.picture, it.anchorX, 0, it.x, 0, it.handler, this, "");
+        const eng::Size s = item->contentSize();
+        if (auto selected = PublicClass::CreSprite(it.selected, 0.5f, 0.5f, static_cast<int>(s.width / 2),
+                                                   static_cast<int>(s.height / 2))) {
+            selected->setVisible(it.tag == kShouyeItemTag);
+            item->addChild(selected, 1, kSelectedPictureTag);
+        }
+        bar->addItem(item, 1, it.tag);
+    }
+    addChild(bar, kBottomBarZ, kBottomBarTag);
+}
+
+// ---- Requests -----------------------------------------------------------------
+
+void MainScene::sendFeedRequest() {
+    eng::NotificationCenter::instance().observe(this, kFeedTag,
+                                                [this](const eng::ObjectPtr& reply) { LoadInfoCallBack(reply); });
+    std::string body = "type=1001";
+    PublicClass::AppendField(body, "pos_x", nowpos_x);
+    PublicClass::AppendField(body, "pos_y", nowpos_y);
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, kFeedTag, this,
+                                                      [this] { onFailedRequest(); });
+}
+
+void MainScene::onFailedRequest() {
+    // The transport has hidden the spinner when this screen is showing; a
+    // hidden spinner stops turning.
+    if (m_loading && !m_loading->visible()) m_loading->stopAllActions();
+}
+
+void MainScene::hideSpinner() {
+    if (!m_loading) return;
+    m_loading->setVisible(false);
+    m_loading->stopAllActions();
+}
+
+// ---- Replies ------------------------------------------------------------------
+
+std::string MainScene::versionTitle(int code) {
+    char title[64];
+    std::snprintf(title, sizeof title, "发现新版本V%0.2f", code / 100.0);
+    return title;
+}
+
+std::string MainScene::versionMessage(const std::string& notes) {
+    std::vector<std::string> lines;
+    PublicClass::split(notes, "|", lines);
+    std::string message;
+    for (const std::string& line : lines) message += line + "\n";
+    return message;
+}
+
+void MainScene::getBanBen(const eng::ObjectPtr& reply) {
+    eng::NotificationCenter::instance().remove(this, kVersionTag);
+    std::vector<std::string> fields;
+    PublicClass::split(eng::textOf(reply), "*", fields);
+    const int code = PublicClass::ToInt(PublicClass::Field(fields, 0));
+    const std::string url = PublicClass::Field(fields, 2);
+    // Only an https address goes to the installer.
+    if (code > m_banben && url.compare(0, 8, "https://") == 0 && url.size() > 8) {
+        m_downloadUrl = url;
+        showDialog(PublicClass::CreTanKuangWithAnNiuString(
+            versionTitle(code), versionMessage(PublicClass::Field(fields, 1)), &MainScene::DoNothing,
+            &MainScene::clickdownload, this, this, "", "暂不更新", "下载新版"));
+    }
+    if (nowposition.empty()) {
+        MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
+        bridge->bind(bridge->m_locationCallBack, this, &MainScene::DealWithMap);
+        bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kGetMyLocation, "null");
+    } else {
+        sendFeedRequest();
+    }
+}
+
+void MainScene::LoadInfoCallBack(const eng::ObjectPtr&) {
+    eng::NotificationCenter::instance().remove(this, kFeedTag);
+    hideSpinner();
+}
+
+std::string MainScene::positionLabelText(const std::string& place) {
+    if (place.empty()) return kNoPositionText;
+    size_t i = 0, units = 0;
+    while (i < place.size() && units < kPositionLabelUnits) {
+        const unsigned char lead = static_cast<unsigned char>(place[i]);
+        size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
+        else if (lead >= 0xC2) length = 2;
+        // A sequence cut short or broken counts its lead byte alone.
+        if (length > 1) {
+            if (i + length > place.size()) length = 1;
+            for (size_t k = 1; k < length; ++k)
+                if ((static_cast<unsigned char>(place[i + k]) & 0xC0) != 0x80) length = 1;
+        }
+        i += length;
+        ++units;
+    }
+    return i < place.size() ? place.substr(0, i) + "..." : place;
+}
+
+void MainScene::showPosition() {
+    if (!m_positionButton) return;
+    m_positionButton->setText(positionLabelText(nowposition));
+}
+
+void MainScene::DealWithMap(std::string, MyNativeHelper::Texts, MyNativeHelper::Texts addresses,
+                            MyNativeHelper::Texts, float first, float second) {
+    nowpos_x = PublicClass::FloatToString(second);
+    nowpos_y = PublicClass::FloatToString(first);
+    nowposition = PublicClass::Field(addresses, 0);
+    if (m_cityButton)
+        if (auto label = m_cityButton->childByTagAs<eng::Label>(kButtonLabelTag)) label->setText(nowcity);
+    showPosition();
+    sendFeedRequest();
+    // The ordering tab lists merchants for a position; it is made again.
+    removeChildByTag(kDiancaiLayerTag, true);
+}
+
+void MainScene::AfterChangeDingWei(const eng::ObjectPtr& position) {
+    eng::NotificationCenter::instance().remove(this, kPickerResult);
+    std::vector<std::string> fields;
+    PublicClass::split(eng::textOf(position), "|", fields);
+    m_isDingWei = false;
+    nowposition = PublicClass::Field(fields, 0);
+    nowpos_x = PublicClass::Field(fields, 1);
+    nowpos_y = PublicClass::Field(fields, 2);
+    showPosition();
+    sendFeedRequest();
+    removeChildByTag(kDiancaiLayerTag, true);
+}
+
+void MainScene::AfterLogin(const eng::ObjectPtr&) {
+    eng::NotificationCenter::instance().remove(this, kLoginResult);
+    if (!islogined) return;
+    if (m_currentTab == 0) {
+        setCartBadge(User::getInstance()->cartcount);
+        pushCart();
+    }
+    // The me tab's own sign-in (its header and counts) is handled by its source.
+}
+
+void MainScene::AfterPopFromAddr(const eng::ObjectPtr&) {
+    eng::NotificationCenter::instance().remove(this, kAddressResult);
+}
+
+void MainScene::setCartBadge(int count) {
+    if (!m_gouwucheButton) return;
+    auto badge = m_gouwucheButton->childByTag(PublicClass::kBadgeTag);
+    if (!badge) return;
+    if (auto label = badge->childByTagAs<eng::Label>(PublicClass::kBadgeCountTag))
+        label->setText(PublicClass::IntToString(count));
+    badge->setVisible(count > 0);
+}
+
+// ---- Taps ---------------------------------------------------------------------
+
+void MainScene::showDialog(const eng::NodePtr& dialog) {
+    PublicClass::CloseTanKuang(this, m_dialog);
+    m_dialog = PublicClass::ShowTanKuang(this, dialog);
+}
+
+void MainScene::DoNothing(eng::Node*) {
+    PublicClass::CloseTanKuang(this, m_dialog);
+    m_dialog.reset();
+}
+
+void MainScene::clickdownload(eng::Node*) {
+    // The installer gets the address once; the dialog stays until "暂不更新".
+    if (m_updateSent || m_downloadUrl.empty()) return;
+    m_updateSent = true;
+    MyNativeHelper::getMyNativeHelper()->RunNativeFunctionWithOutReturn(MyNativeHelper::kUpdate, m_downloadUrl);
+}
+
+void MainScene::ChangePositionCallBack(eng::Node*) { eng::Stage::instance().pushScene(ChangeCity::scene()); }
+
+void MainScene::gotoDingWei2(eng::Node*) {
+    m_isDingWei = true;
+    eng::NotificationCenter::instance().observe(
+        this, kPickerResult, [this](const eng::ObjectPtr& position) { AfterChangeDingWei(position); });
+    eng::Stage::instance().pushScene(ChangeDingWei::scene(nowposition, nowpos_x, nowpos_y, 3));
+}
+
+// The search page is not part of this build yet: the tap does nothing.
+void MainScene::DoSearch(eng::Node*) {}
+
+void MainScene::ClickGouwuche(eng::Node*) {
+    if (islogined) {
+        pushCart();
+        return;
+    }
+    showDialog(PublicClass::CreTanKuang("", kLoginGateText, &MainScene::DoNothing, &MainScene::clicklogin, this, this,
+                                        ""));
+}
+
+void MainScene::clicklogin(eng::Node*) {
+    if (m_isMoved) return;
+    DoNothing(nullptr);
+    // The login screen is not part of this build yet: nothing is pushed and
+    // nothing observed.
+}
+
+// The cart screen is not part of this build yet.
+void MainScene::pushCart() {}
+
+void MainScene::ClickShouye(eng::Node*) { showTab(0); }
+
+bool MainScene::showTab(int tab) {
+    if (tab == m_currentTab) return false;
+    m_currentTab = tab;
+    const int layers[] = {kHomeLayerTag, kDiancaiLayerTag, kMeLayerTag};
+    const int items[] = {kShouyeItemTag, kDiancaiItemTag, kMeItemTag};
+    auto bar = childByTag(kBottomBarTag);
+    for (int i = 0; i < 3; ++i) {
+        if (auto layer = childByTag(layers[i])) layer->setVisible(i == tab);
+        if (!bar) continue;
+        if (auto item = bar->childByTag(items[i]))
+            if (auto selected = item->childByTag(kSelectedPictureTag)) selected->setVisible(i == tab);
+    }
+    return true;
+}
+
+void MainScene::menuCloseCallback(eng::Node*) {}
+
+void MainScene::onKeyReleased(eng::Key key) {
+    if (key == eng::Key::Back || key == eng::Key::Backspace) menuCloseCallback(nullptr);
+}
+
+void MainScene::onScroll(eng::ScrollView* view) {
+    if (view) m_isMoved = view->isTouchMoved();
+}
+
+void MainScene::onZoom(eng::ScrollView*) {}
+void MainScene::editingBegan(eng::EditBox*) {}
+void MainScene::editingEnded(eng::EditBox*) {}
+void MainScene::textChanged(eng::EditBox*, const std::string&) {}
+void MainScene::returnPressed(eng::EditBox*) {}

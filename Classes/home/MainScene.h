@@ -1,12 +1,30 @@
 #pragma once
-// The home screen, the root of the scene stack once the first screens have
-// gone. For now a plain screen: the background and a top bar with its title.
+// The home screen, the root of the scene stack for the whole run: three tabs
+// switched by the bottom bar (home feed, ordering, me), the top bar with the
+// city, the current position, search and the cart, the loading spinner, the
+// version check and the current position (location answer or picker).
+//
+// Its implementation is split by concern over several sources of the one
+// class: MainScene.cpp the shell (this header's first group of handlers),
+// the tab sources the feed, the ordering tab and the me tab. The tab
+// sources build their layers on a first visit and switch to them with
+// showTab(tab), which applies the one tab rule of the bottom bar.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/MyNativeHelper.h"
 #include "shell/Veg.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Object.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
 
 // Program-wide values: one run's shared state, defined in MainScene.cpp with
 // these initial values and never stored. Main thread only.
@@ -18,15 +36,169 @@ extern std::string nowposition;         // its place text; empty: none found or 
 extern std::string nowcity;             // the city of the home top bar
 extern std::vector<Veg> selectedgoods;  // the cart lines handed to the checkout
 
-class MainScene : public eng::Layer {
+class MainScene : public eng::Layer, public eng::ScrollViewDelegate, public eng::EditBoxDelegate {
 public:
+    // ---- Tags and z-orders ------------------------------------------------
     // The screen's tag in its scene (the request transport finds it by it).
     static constexpr int kScreenTag = 9988;
+    // Tab layers: home (z 1), ordering and me (z 10, made on a first visit).
     static constexpr int kHomeLayerTag = 100;
+    static constexpr int kHomeLayerZ = 1;
+    static constexpr int kDiancaiLayerTag = 101;
+    static constexpr int kMeLayerTag = 102;
+    static constexpr int kTabLayerZ = 10;
+    // The top bar in the home layer, and the top-info node in the bar.
     static constexpr int kTopBarTag = 11;
+    static constexpr int kTopBarZ = 2;
     static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopInfoTag = 1;
+    // Menus of the top-info node: the city button's and the position button's.
+    static constexpr int kCityMenuTag = 99;
+    static constexpr int kPositionMenuTag = 9;
+    static constexpr int kTopButtonZ = 99;
+    // The label inside the city and the position button.
+    static constexpr int kButtonLabelTag = 11;
+    // The bottom bar and its items (home, ordering, me); each item's
+    // selected picture is its child 11.
+    static constexpr int kBottomBarTag = 30;
+    static constexpr int kBottomBarZ = 100;
+    static constexpr int kShouyeItemTag = 11;
+    static constexpr int kDiancaiItemTag = 12;
+    static constexpr int kMeItemTag = 13;
+    static constexpr int kSelectedPictureTag = 11;
+    // The loading spinner (tag and z).
+    static constexpr int kSpinnerTag = 981;
+
+    // The version this build is, in hundredths (101 is shown as 1.01).
+    static constexpr int kBuiltInVersion = 100;
+    // The position button's text while no position is known: 44 blanks.
+    static const char* const kNoPositionText;
+    // The position label shows at most this many characters, then "...".
+    static constexpr size_t kPositionLabelUnits = 15;
+    // The login gate's message.
+    static constexpr const char* kLoginGateText = "您还没有登录，现在去登录？";
 
     static std::shared_ptr<eng::Scene> scene();
     static std::shared_ptr<MainScene> create();
+    MainScene();
+    ~MainScene() override;
     bool init() override;
+
+    // ---- Handlers of the shell (MainScene.cpp) ------------------------------
+    // Replies and results; the value is the boxed text.
+    void getBanBen(const eng::ObjectPtr& reply);
+    void AfterChangeDingWei(const eng::ObjectPtr& position);
+    void AfterLogin(const eng::ObjectPtr& value);
+    void AfterPopFromAddr(const eng::ObjectPtr& value);
+    // The feed reply (the feed source replaces the shell's placeholder).
+    void LoadInfoCallBack(const eng::ObjectPtr& reply);
+    // The location answer, bound into MyNativeHelper::m_locationCallBack.
+    void DealWithMap(std::string status, MyNativeHelper::Texts cities, MyNativeHelper::Texts addresses,
+                     MyNativeHelper::Texts names, float first, float second);
+    // Taps.
+    void clickdownload(eng::Node* sender);
+    void ChangePositionCallBack(eng::Node* sender);
+    void gotoDingWei2(eng::Node* sender);
+    void DoSearch(eng::Node* sender);
+    void ClickGouwuche(eng::Node* sender);
+    void clicklogin(eng::Node* sender);
+    void DoNothing(eng::Node* sender);
+    void ClickShouye(eng::Node* sender);
+    void menuCloseCallback(eng::Node* sender);
+    // Keys (every key is ignored).
+    void onKeyReleased(eng::Key key);
+
+    // Delegates: every scroll sets the drag flag; the rest do nothing.
+    void onScroll(eng::ScrollView* view) override;
+    void onZoom(eng::ScrollView* view) override;
+    void editingBegan(eng::EditBox* box) override;
+    void editingEnded(eng::EditBox* box) override;
+    void textChanged(eng::EditBox* box, const std::string& text) override;
+    void returnPressed(eng::EditBox* box) override;
+
+    // ---- Builders and steps the tab sources share -----------------------------
+    eng::NodePtr createTopInfo();
+    void CreateBottomInfo();
+    // The tab rule: false (nothing changed) when `tab` is already current;
+    // otherwise makes it current, hides the other tab layers, shows its layer
+    // when it exists and marks its bottom item. A tab whose layer does not
+    // exist yet builds it after this call.
+    bool showTab(int tab);
+    // Observes "LoadInfoCallBack" and sends the feed request for the current
+    // position.
+    void sendFeedRequest();
+    // Hides the loading spinner and stops it turning.
+    void hideSpinner();
+    // Shows `dialog` above every other child, closing the one shown before;
+    // DoNothing closes it.
+    void showDialog(const eng::NodePtr& dialog);
+    // Puts `count` on the top bar's cart badge, shown when above 0, hidden
+    // otherwise.
+    void setCartBadge(int count);
+    // The text the position label shows for a place text: at most 15
+    // characters (UTF-8 code points, a stray byte counting as one), "..."
+    // after a cut; the 44 blanks for an empty text.
+    static std::string positionLabelText(const std::string& place);
+    // The update dialog's title and message for a version reply's code and
+    // release notes ('|'-separated lines).
+    static std::string versionTitle(int code);
+    static std::string versionMessage(const std::string& notes);
+
+    // ---- State (constructor values; the tab sources use it too) -------------
+    // Shell.
+    int m_banben = kBuiltInVersion;   // the built-in version code
+    std::string m_downloadUrl;        // the newer version's https address
+    bool m_updateSent = false;        // the update call went out once
+    eng::Size m_winSize;              // taken when the screen is made
+    int m_topHeight = 0;              // 116 once the top bar is built
+    bool m_isMoved = false;           // drag flag: the touch under way moved a scroll view
+    int m_currentTab = 0;             // 0 home, 1 ordering, 2 me
+    bool m_isDingWei = false;         // from the position button until the picker's result
+    eng::Color4 m_topColor{255, 255, 255, 255};
+    eng::Color3 m_cityColor{255, 78, 82};
+    eng::NodePtr m_topInfo;
+    eng::SpritePtr m_loading;
+    std::shared_ptr<eng::ImageItem> m_gouwucheButton;
+    std::shared_ptr<eng::ImageItem> m_cityButton;
+    std::shared_ptr<eng::LabelItem> m_positionButton;
+    int m_bottomHeight = 90;          // kept free for the bottom bar by the tabs' scroll views
+    eng::NodePtr m_dialog;            // the one dialog shown, or null
+
+    // Home feed.
+    int m_bannerHeight = 380;
+    int m_categoryHeight = 151;
+    int m_activityHeight = 191;
+    int m_recommendHeight = 360;
+    std::vector<std::string> m_categoryNames{"荤菜", "素菜", "汤羹", "凉菜", "套餐"};
+    std::vector<std::string> m_bannerRecords;
+    std::vector<std::string> m_activityRecords;
+    std::vector<std::string> m_recommendRecords;
+    std::shared_ptr<eng::PageView> m_bannerPageView;
+    std::shared_ptr<eng::PageView> m_activityPageView;
+    eng::ScrollViewPtr m_feedScrollView;
+    int m_tickCount = 0;
+    int m_bannerPage = 0;
+    int m_activityPage = 0;
+    int m_bannerPeriod = 5;
+    int m_activityPeriod = 4;
+    int m_tapMoveCount = 0;
+
+    // Ordering tab.
+    std::vector<std::string> m_sortLabels{"综合", "销量", "评价", "价格"};
+    int m_defaultAsc[4] = {0, 0, 0, 1};
+    int m_sortIndex = 0;
+    int m_asc = 0;
+    int m_pageIndex = 0;
+    std::string m_merchantText;       // the loaded pages joined by '*'
+
+    // Me tab.
+    std::string m_servicePhone;
+    eng::NodePtr m_servicePhoneEntry;
+
+private:
+    // After a failed version or feed request: a hidden spinner stops turning.
+    void onFailedRequest();
+    // The position label and the button's tap area for nowposition.
+    void showPosition();
+    void pushCart();
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The standard top bar of the pages the home screen opens: white, 116 high
+// across the window's top, the title at 33 points in (52, 52, 52) and the
+// back button on the left, both in one node (tag 1) of the bar.
+#include <memory>
+#include <string>
+
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Node.h"
+
+class TopBar {
+public:
+    static constexpr int kTag = 11;
+    static constexpr int kHeight = 116;
+    static constexpr int kContentTag = 1;
+    static constexpr const char* kBackPicture = "res/all/all_back.png";
+
+    TopBar() = delete;
+    // The bar for a window W x H, lower-left corner at (0, H - 116).
+    static std::shared_ptr<eng::ColorLayer> create(const std::string& title, eng::MenuItem::Handler onBack, int W,
+                                                   int H);
+};
