@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, AddPicBadDownloadTest,
 
 TEST_F(AddPicTest, APictureArrivingAfterTheSkipIsShownNowhere) {
     stub.picture("Images/add/1_1.jpg", jpegBytes(75, 100), 200, 0.3);
+    // The home screen's own version check is answered, so any alert would be the page's.
+    stub.on("fennory.aspx", "9", stub::Reply{200, "100"});
     start();
     std::weak_ptr<AddPic> gone = page;
     page->menuCloseCallback(nullptr);
