@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/Login.h"
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
 #include "shell/HttpConnect.h"
@@ -352,8 +353,9 @@ void MainScene::ClickGouwuche(eng::Node*) {
 void MainScene::clicklogin(eng::Node*) {
     if (m_isMoved) return;
     DoNothing(nullptr);
-    // The login screen is not part of this build yet: nothing is pushed and
-    // nothing observed.
+    eng::NotificationCenter::instance().observe(this, kLoginResult,
+                                                [this](const eng::ObjectPtr& value) { AfterLogin(value); });
+    eng::Stage::instance().pushScene(Login::scene());
 }
 
 // The cart screen is not part of this build yet.
