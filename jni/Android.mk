@@ -63,10 +63,14 @@ LOCAL_SRC_FILES := \
     ../Classes/merchant/ShanghuCenter.cpp \
     ../Classes/merchant/ShanghuCenterActions.cpp \
     ../Classes/shell/AddPic.cpp \
+    ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \
+    ../Classes/shell/DishGrid.cpp \
     ../Classes/shell/FennoryApp.cpp \
     ../Classes/shell/HttpConnect.cpp \
+    ../Classes/shell/MerchantColumn.cpp \
     ../Classes/shell/MyNativeHelper.cpp \
+    ../Classes/shell/PagedList.cpp \
     ../Classes/shell/PicCache.cpp \
     ../Classes/shell/PublicClassBars.cpp \
     ../Classes/shell/PublicClassCards.cpp \
@@ -74,6 +78,7 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/PublicClassText.cpp \
     ../Classes/shell/PublicClassWidgets.cpp \
     ../Classes/shell/Shop.cpp \
+    ../Classes/shell/SortBarRule.cpp \
     ../Classes/shell/User.cpp \
     ../Classes/shell/Veg.cpp \
     ../Classes/shell/XYToast.cpp \

@@ -10,6 +10,7 @@
 
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
+#include "PictureBytes.h"
 #include "ServiceUrl.h"
 #include "shell/PublicClass.h"
 #include "engine/platform/Config.h"
@@ -407,15 +408,6 @@ struct CardPictures : Cards {
         return out;
     }
 };
-
-std::string pngBytes(int w, int hgt) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * hgt * 4, 120);
-    const std::string file = files::writableDir() + "tmp-picture.png";
-    EXPECT_TRUE(Image::savePng(file, w, hgt, px.data()));
-    auto bytes = files::read(file);
-    files::removeFile(file);
-    return bytes.value_or("");
-}
 
 }  // namespace
 

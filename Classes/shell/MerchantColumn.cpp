@@ -1,0 +1,82 @@
+#include "shell/MerchantColumn.h"
+
+#include <utility>
+#include <vector>
+
+#include "shell/CustomMenu.h"
+#include "shell/PublicClass.h"
+
+void MerchantColumn::setup(eng::Object* screen, eng::Node* parent, Params params, Column column) {
+    m_column = std::move(column);
+    PagedList::setup(screen, parent, std::move(params));
+}
+
+bool MerchantColumn::hasStrip(const std::string& record) {
+    std::vector<std::string> f;
+    PublicClass::split(record, "|", f);
+    return !PublicClass::Field(f, 8).empty() && !PublicClass::Field(f, 9).empty();
+}
+
+void MerchantColumn::recordsAdded(size_t from) {
+    m_stripsBefore.resize(from + 1);
+    if (from == 0) m_stripsBefore[0] = 0;
+    for (size_t i = from; i < records().size(); ++i)
+        m_stripsBefore.push_back(m_stripsBefore[i] + (hasStrip(records()[i]) ? 1 : 0));
+}
+
+size_t MerchantColumn::stripsBefore(size_t n) const {
+    return n < m_stripsBefore.size() ? m_stripsBefore[n] : m_stripsBefore.back();
+}
+
+int MerchantColumn::contentHeight(size_t n) const {
+    return kRowHeight * static_cast<int>(n) + kStripHeight * static_cast<int>(stripsBefore(n)) + 130;
+}
+
+void MerchantColumn::buildCards(eng::Node* content, size_t from, size_t to, int height) {
+    auto menu = content->childByTag(kCardMenuTag);
+    if (!menu) {
+        menu = CustomMenu::create(clipRect());
+        if (!menu) return;
+        menu->setPosition(0, 0);
+        content->addChild(menu, 1, kCardMenuTag);
+    }
+    if (!m_column.buildCard) return;
+    for (size_t i = from; i < to; ++i) {
+        const std::string& r = records()[i];
+        if (r.empty() && !m_column.emptyRecordsMakeCards) continue;
+        const int tag = kCardTagBase + static_cast<int>(i);
+        const int top = height - kRowHeight * static_cast<int>(i) - kStripHeight * static_cast<int>(stripsBefore(i));
+        if (auto card = m_column.buildCard(r, tag, winWidth() / 2, top - kRowHeight / 2))
+            menu->addChild(card, 1, tag);
+    }
+}
+
+void MerchantColumn::moveCards(eng::Node* content, size_t count, float dy) {
+    auto menu = content->childByTag(kCardMenuTag);
+    if (!menu) return;
+    for (const auto& child : menu->children()) {
+        const int i = child->tag() - kCardTagBase;
+        if (i < 0 || static_cast<size_t>(i) >= count) continue;
+        const eng::Vec2 p = child->position();
+        child->setPosition(p.x, p.y + dy);
+    }
+}
+
+void MerchantColumn::placePicture(int tag, const eng::HttpResponsePtr& response) {
+    const int i = tag - kCardTagBase;
+    if (i < 0 || static_cast<size_t>(i) >= records().size()) return;
+    std::vector<std::string> fields;
+    PublicClass::split(records()[static_cast<size_t>(i)], "|", fields);
+    const std::string path = PublicClass::Field(fields, 11);
+    if (!askedFor(response, path)) return;
+    eng::Node* content = container();
+    eng::Node* menu = cardFor(content, kCardMenuTag);
+    eng::Node* card = menu ? menu->childByTag(tag).get() : nullptr;
+    if (!card) return;
+    const std::string& bytes = response->data();
+    auto picture = PublicClass::CreSpriteWithData(bytes, 205, 155);
+    if (!picture) return;
+    PublicClass::savePic(path, bytes.data(), bytes.size());
+    picture->setPosition(25, 140);
+    card->addChild(picture);
+}
