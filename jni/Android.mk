@@ -62,6 +62,9 @@ LOCAL_SRC_FILES := \
     ../Classes/merchant/MerchantPage.cpp \
     ../Classes/merchant/ShanghuCenter.cpp \
     ../Classes/merchant/ShanghuCenterActions.cpp \
+    ../Classes/orders/MyHongBao.cpp \
+    ../Classes/orders/MyOrder.cpp \
+    ../Classes/orders/PingJia.cpp \
     ../Classes/shell/AddPic.cpp \
     ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \

@@ -11,6 +11,9 @@
 #include "merchant/ApplyShangjia.h"
 #include "merchant/ChangeShopType.h"
 #include "merchant/ShanghuCenter.h"
+#include "orders/MyHongBao.h"
+#include "orders/MyOrder.h"
+#include "orders/PingJia.h"
 #include "engine/scene/Node.h"
 
 namespace runner {
@@ -25,6 +28,9 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"ShanghuCenter", [](const ScreenArgs& a) { return ShanghuCenter::scene(argText(a, 0)); }},
         {"ApplyShangjia", [](const ScreenArgs& a) { return ApplyShangjia::scene(argInt(a, 0)); }},
         {"ChangeShopType", [](const ScreenArgs& a) { return ChangeShopType::scene(argText(a, 0)); }},
+        {"MyHongBao", [](const ScreenArgs& a) { return MyHongBao::scene(argText(a, 0)); }},
+        {"MyOrder", [](const ScreenArgs& a) { return MyOrder::scene(argInt(a, 0), argInt(a, 1)); }},
+        {"PingJia", [](const ScreenArgs& a) { return PingJia::scene(argText(a, 0)); }},
     };
     return table;
 }
