@@ -4,8 +4,8 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
+#include "home/TopBar.h"
 #include "engine/scene/Sprite.h"
-#include "orders/TopInfo.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -72,9 +72,7 @@ bool MyHongBao::init(const std::string& kind) {
 
     addChild(PublicClass::CreLayerColor(kBackground, W, H, 0, 0), 1, kBackgroundTag);
     m_topHeight = kTopBarHeight;
-    auto bar = PublicClass::CreLayerColor(m_topColor, W, m_topHeight, 0, H - m_topHeight);
-    bar->addChild(CreateTopInfo(), 1, 1);
-    addChild(bar, 1, kTopBarTag);
+    addChild(CreateTopInfo(), 1, kTopBarTag);
 
     eng::NotificationCenter::instance().observe(this, "LoadInfoCallBack", [this](const eng::ObjectPtr& reply) {
         if (!m_closing) LoadInfoCallBack(eng::textOf(reply));
@@ -89,8 +87,8 @@ bool MyHongBao::init(const std::string& kind) {
 }
 
 eng::NodePtr MyHongBao::CreateTopInfo() {
-    return TopInfo::create("我的红包", static_cast<int>(m_winSize.width), kTopBarHeight,
-                           PublicClass::BindTap(&MyHongBao::menuCloseCallback, this));
+    return TopBar::create("我的红包", PublicClass::BindTap(&MyHongBao::menuCloseCallback, this),
+                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
 }
 
 // ---- The reply ---------------------------------------------------------------------------

@@ -55,6 +55,7 @@ public:
     using eng::Layer::init;
     virtual bool init(const std::string& kind);
 
+    // The white top bar with the title and the back button.
     eng::NodePtr CreateTopInfo();
     void LoadInfoCallBack(const std::string& reply);
     void menuCloseCallback(eng::Node* sender);

@@ -7,9 +7,9 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
+#include "home/TopBar.h"
 #include "engine/scene/Label.h"
 #include "orders/PingJia.h"
-#include "orders/TopInfo.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
@@ -158,9 +158,7 @@ bool MyOrder::init(int tab, int mode) {
     addChild(PublicClass::CreLayerColor(kBackground, W, H, 0, 0), 0);
 
     m_topHeight = kTopBarHeight;
-    auto bar = PublicClass::CreLayerColor(m_white, W, kTopBarHeight, 0, H - kTopBarHeight);
-    bar->addChild(CreateTopInfo(), 1, 1);
-    addChild(bar, 1, kTopBarTag);
+    addChild(CreateTopInfo(), 1, kTopBarTag);
 
     const eng::Rect clip(0, 0, static_cast<float>(W), static_cast<float>(H));
     const int barY = H - kTopBarHeight - kTabBarHeight;
@@ -182,8 +180,8 @@ bool MyOrder::init(int tab, int mode) {
 }
 
 eng::NodePtr MyOrder::CreateTopInfo() {
-    return TopInfo::create("我的订单", static_cast<int>(m_winSize.width), kTopBarHeight,
-                           PublicClass::BindTap(&MyOrder::menuCloseCallback, this));
+    return TopBar::create("我的订单", PublicClass::BindTap(&MyOrder::menuCloseCallback, this),
+                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
 }
 
 eng::Node* MyOrder::content() const { return m_scrollView ? m_scrollView->container().get() : nullptr; }

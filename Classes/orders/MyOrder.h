@@ -95,6 +95,7 @@ public:
 
     // ---- Handlers ------------------------------------------------------------
 
+    // The white top bar with the title and the back button.
     eng::NodePtr CreateTopInfo();
     void ChangeLabel(eng::Node* sender);
     void LoadInfoCallBack(const std::string& reply);

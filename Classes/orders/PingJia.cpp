@@ -5,9 +5,9 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
+#include "home/TopBar.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "orders/TopInfo.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
@@ -111,10 +111,8 @@ bool PingJia::init(const std::string& orderId) {
 
     addChild(PublicClass::CreLayerColor(kBackground, W, H, 0, 0), 1, kBackgroundTag);
 
-    auto bar = PublicClass::CreLayerColor(m_barColour, W, kTopBarHeight, 0, H - kTopBarHeight);
     m_topHeight = kTopBarHeight;
-    bar->addChild(CreateTopInfo(), 1, 1);
-    addChild(bar, 1, kTopBarTag);
+    addChild(CreateTopInfo(), 1, kTopBarTag);
 
     m_formPicture = PublicClass::CreSprite("res/pingjia/pingjiabg.png", 0, 1, 0, H - m_topHeight);
     if (!m_formPicture) {
@@ -136,8 +134,8 @@ bool PingJia::init(const std::string& orderId) {
 }
 
 eng::NodePtr PingJia::CreateTopInfo() {
-    return TopInfo::create("评价", static_cast<int>(m_winSize.width), kTopBarHeight,
-                           PublicClass::BindTap(&PingJia::menuCloseCallback, this));
+    return TopBar::create("评价", PublicClass::BindTap(&PingJia::menuCloseCallback, this),
+                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
 }
 
 eng::EditBox* PingJia::textBox() const {

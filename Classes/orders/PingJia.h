@@ -66,6 +66,7 @@ public:
     static std::string SubmitBody(const std::string& shopId, const std::string& text, int score,
                                   const std::string& orderId, const std::string& keywords, int anonymous);
 
+    // The white top bar with the title and the back button.
     eng::NodePtr CreateTopInfo();
     void LoadInfoCallBack(const std::string& reply);
     void onHttpRequestCompleted(eng::HttpClient* client, const eng::HttpResponsePtr& response);
