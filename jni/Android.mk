@@ -65,6 +65,11 @@ LOCAL_SRC_FILES := \
     ../Classes/orders/MyHongBao.cpp \
     ../Classes/orders/MyOrder.cpp \
     ../Classes/orders/PingJia.cpp \
+    ../Classes/orders/AdressManage.cpp \
+    ../Classes/orders/ChangeSendTime.cpp \
+    ../Classes/orders/GouWuChe.cpp \
+    ../Classes/orders/JiesuanCenter.cpp \
+    ../Classes/orders/OrdersKit.cpp \
     ../Classes/shell/AddPic.cpp \
     ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \

@@ -1,0 +1,77 @@
+#include "orders/OrdersKit.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Stage.h"
+#include "engine/render/Texture.h"
+#include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
+
+std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& title, eng::MenuItem::Handler back) {
+    const eng::Size win = eng::Stage::instance().winSize();
+    const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
+    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, kTopBarHeight, 0, H - kTopBarHeight);
+    auto titleNode = eng::Node::create();
+    titleNode->addChild(
+        PublicClass::CreLabelTTF(title, 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2, kTopBarHeight / 2 - 18));
+    auto backItem = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, kTopBarHeight / 2,
+                                                    std::move(back), "");
+    auto menu = eng::Menu::create({backItem});
+    menu->setPosition(0, 0);
+    titleNode->addChild(menu, 1);
+    bar->addChild(titleNode, 1, kTitleNodeTag);
+    return bar;
+}
+
+eng::SpritePtr OrdersKit::Picture(const std::string& path, float anchorX, float anchorY, float x, float y) {
+    eng::SpritePtr s = PublicClass::CreSprite(path, anchorX, anchorY, 0, 0);
+    if (!s) {
+        eng::log::write("missing package picture: " + path);
+        s = eng::Sprite::createEmpty();
+        s->setAnchor(anchorX, anchorY);
+    }
+    s->setPosition(x, y);
+    return s;
+}
+
+eng::SpritePtr OrdersKit::CachedPicture(const std::string& path, float width, float height, bool& download) {
+    download = false;
+    if (path.empty()) return nullptr;
+    download = true;
+    const std::string file = PicCache::cachedFilePath(path);
+    if (file.empty()) return nullptr;
+    const auto bytes = eng::files::read(file);
+    if (!bytes) return nullptr;
+    eng::SpritePtr sprite = PublicClass::CreSpriteWithData(*bytes, width, height);
+    if (sprite) download = false;
+    return sprite;
+}
+
+std::string OrdersKit::RequestedPath(const eng::HttpResponsePtr& response) {
+    if (!response || !response->request()) return std::string();
+    const std::string& url = response->request()->url();
+    if (url.compare(0, dataIP.size(), dataIP) != 0) return url;
+    return url.substr(dataIP.size());
+}
+
+std::string OrdersKit::LabelPart(const std::string& entry) {
+    std::vector<std::string> parts;
+    PublicClass::split(entry, "|", parts);
+    return PublicClass::Field(parts, 0);
+}
+
+std::string OrdersKit::ValuePart(const std::string& entry) {
+    std::vector<std::string> parts;
+    PublicClass::split(entry, "|", parts);
+    return PublicClass::Field(parts, 1);
+}
+
+std::string OrdersKit::Trim(const std::string& text) {
+    const char* const blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}

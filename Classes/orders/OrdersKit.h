@@ -1,0 +1,52 @@
+#pragma once
+// Pieces the cart, checkout, delivery-time and address screens share: the
+// standard top bar, package pictures that may be missing, row pictures from
+// the cache, and the one-part reading of a service text.
+#include <memory>
+#include <string>
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "shell/PublicClass.h"
+
+class OrdersKit {
+public:
+    OrdersKit() = delete;
+
+    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarTag = 11;
+    // The bar's title node (the title and the back button's menu).
+    static constexpr int kTitleNodeTag = 1;
+
+    // The white top bar, window width x 116 at (0, H - 116): its title node
+    // (z 1, tag 1) holds the 33-point title centred at (W / 2, 40) and the
+    // back button "res/all/all_back.png" anchored left-centre at (0, 58).
+    static std::shared_ptr<eng::ColorLayer> CreateTopBar(const std::string& title, eng::MenuItem::Handler back);
+    template <class T>
+    static std::shared_ptr<eng::ColorLayer> CreateTopBar(const std::string& title, PublicClass::TapFn<T> back,
+                                                         T* target) {
+        return CreateTopBar(title, PublicClass::BindTap(back, target));
+    }
+
+    // A package picture placed like PublicClass::CreSprite; an empty node of
+    // no size when the package lacks it, so a lost asset leaves a gap.
+    static eng::SpritePtr Picture(const std::string& path, float anchorX, float anchorY, float x, float y);
+
+    // The cached picture of a service picture path, decoded and stretched to
+    // width x height (anchor (0, 0)); null when the path is empty or there is
+    // no readable, decodable cached file. `download` tells whether the
+    // picture has to be fetched (a non-empty path without a usable file).
+    static eng::SpritePtr CachedPicture(const std::string& path, float width, float height, bool& download);
+
+    // The path a picture download asked for: its URL after the service base URL.
+    static std::string RequestedPath(const eng::HttpResponsePtr& response);
+
+    // The text before the first '|' of a "label|value" text, and the part
+    // after it up to a further '|'.
+    static std::string LabelPart(const std::string& entry);
+    static std::string ValuePart(const std::string& entry);
+
+    // A text without its leading and trailing blanks, tabs and line breaks.
+    static std::string Trim(const std::string& text);
+};
