@@ -14,6 +14,8 @@
 #include "orders/MyHongBao.h"
 #include "orders/MyOrder.h"
 #include "orders/PingJia.h"
+#include "orders/AdressManage.h"
+#include "orders/GouWuChe.h"
 #include "engine/scene/Node.h"
 
 namespace runner {
@@ -31,6 +33,8 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"MyHongBao", [](const ScreenArgs& a) { return MyHongBao::scene(argText(a, 0)); }},
         {"MyOrder", [](const ScreenArgs& a) { return MyOrder::scene(argInt(a, 0), argInt(a, 1)); }},
         {"PingJia", [](const ScreenArgs& a) { return PingJia::scene(argText(a, 0)); }},
+        {"GouWuChe", [](const ScreenArgs&) { return GouWuChe::scene(); }},
+        {"AdressManage", [](const ScreenArgs& a) { return AdressManage::scene(argInt(a, 0)); }},
     };
     return table;
 }
