@@ -6,6 +6,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Menu.h"
+#include "home/ChangeDingWei.h"
 #include "orders/OrdersKit.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
@@ -165,7 +166,10 @@ void AdressManage::AfterSave(const std::string& reply) {
 // ---- Taps and editing --------------------------------------------------------------------
 
 void AdressManage::gotoDingWei(eng::Node*) {
-    // The position picker is wired once the home screen's picker is built.
+    // The picker starts from the stored address, not from the form's copy.
+    const User* user = User::getInstance();
+    observe(this, kPlaceResult, &AdressManage::AfterChangeDingWei);
+    eng::Stage::instance().pushScene(ChangeDingWei::scene(user->xiaoqu, user->pos_x, user->pos_y, m_mode));
 }
 
 void AdressManage::Save(eng::Node*) {

@@ -6,23 +6,13 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
 #include "engine/render/Texture.h"
+#include "home/TopBar.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 
 std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& title, eng::MenuItem::Handler back) {
     const eng::Size win = eng::Stage::instance().winSize();
-    const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
-    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, kTopBarHeight, 0, H - kTopBarHeight);
-    auto titleNode = eng::Node::create();
-    titleNode->addChild(
-        PublicClass::CreLabelTTF(title, 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2, kTopBarHeight / 2 - 18));
-    auto backItem = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, kTopBarHeight / 2,
-                                                    std::move(back), "");
-    auto menu = eng::Menu::create({backItem});
-    menu->setPosition(0, 0);
-    titleNode->addChild(menu, 1);
-    bar->addChild(titleNode, 1, kTitleNodeTag);
-    return bar;
+    return TopBar::create(title, std::move(back), static_cast<int>(win.width), static_cast<int>(win.height));
 }
 
 eng::SpritePtr OrdersKit::Picture(const std::string& path, float anchorX, float anchorY, float x, float y) {

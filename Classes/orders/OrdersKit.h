@@ -19,9 +19,8 @@ public:
     // The bar's title node (the title and the back button's menu).
     static constexpr int kTitleNodeTag = 1;
 
-    // The white top bar, window width x 116 at (0, H - 116): its title node
-    // (z 1, tag 1) holds the 33-point title centred at (W / 2, 40) and the
-    // back button "res/all/all_back.png" anchored left-centre at (0, 58).
+    // The standard top bar (TopBar) across the window's top: its title node
+    // (tag 1) holds the title and the back button.
     static std::shared_ptr<eng::ColorLayer> CreateTopBar(const std::string& title, eng::MenuItem::Handler back);
     template <class T>
     static std::shared_ptr<eng::ColorLayer> CreateTopBar(const std::string& title, PublicClass::TapFn<T> back,
