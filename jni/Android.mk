@@ -52,6 +52,7 @@ LOCAL_SRC_FILES := \
     ../Classes/account/Login.cpp \
     ../Classes/account/LoginWin.cpp \
     ../Classes/account/getPassword.cpp \
+    ../Classes/catalogue/ShangjiaMain.cpp \
     ../Classes/home/ActivityPic.cpp \
     ../Classes/home/ChangeCity.cpp \
     ../Classes/home/ChangeDingWei.cpp \

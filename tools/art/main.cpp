@@ -363,6 +363,19 @@ void drawIcon(Canvas& cv, const Layer& l, int line) {
         drawShape(cv, c, x0, y0, x1, y1, [&](double px, double py) {
             return (!half || px <= cx) && inPolygon(px, py, star);
         });
+    } else if (glyph == "heart" || glyph == "heart_outline") {
+        // (u^2 + v^2 - 1)^3 <= u^2 v^3, u and v scaled so the heart fills the box.
+        const auto inHeart = [&](double px, double py, double inset) {
+            const double scale = (size / 2 - inset) / 1.2;
+            if (scale <= 0) return false;
+            const double u = (px - cx) / scale, v = (cy - py) / scale + 0.15;
+            const double a = u * u + v * v - 1;
+            return a * a * a <= u * u * v * v * v;
+        };
+        const bool outline = glyph == "heart_outline";
+        drawShape(cv, c, x0, y0, x1, y1, [&](double px, double py) {
+            return inHeart(px, py, 0) && (!outline || !inHeart(px, py, stroke));
+        });
     } else {
         fail(line, "unknown glyph " + glyph);
     }

@@ -6,6 +6,7 @@
 #include "account/Login.h"
 #include "account/LoginWin.h"
 #include "account/getPassword.h"
+#include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
 #include "merchant/ApplyShangjia.h"
@@ -26,6 +27,7 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"MainScene", [](const ScreenArgs&) { return MainScene::scene(); }},
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
+        {"ShangjiaMain", [](const ScreenArgs& a) { return ShangjiaMain::scene(argText(a, 0)); }},
         {"getPassword", [](const ScreenArgs&) { return getPassword::scene(); }},
         {"ShanghuCenter", [](const ScreenArgs& a) { return ShanghuCenter::scene(argText(a, 0)); }},
         {"ApplyShangjia", [](const ScreenArgs& a) { return ApplyShangjia::scene(argInt(a, 0)); }},

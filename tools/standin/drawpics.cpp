@@ -248,6 +248,18 @@ bool banner(const std::string& dir, const std::string& rel, int w, int h, Rgb a,
     return save(c, dir, rel);
 }
 
+// A merchant page's banner: the header's texts run over its lower half.
+bool shopBanner(const std::string& dir, const std::string& rel) {
+    Canvas c(750, 315);
+    c.gradient(Rgb{255, 112, 67}, Rgb{141, 78, 40});
+    plate(c, 140, 90, 70);
+    dishFood(c, Dish::Pork, 140, 90, 58);
+    plate(c, 330, 80, 56);
+    vegetables(c, 330, 80, 44);
+    c.text("家常味道 现做现送", 34, 560, 60, kWhite);
+    return save(c, dir, rel);
+}
+
 bool poster(const std::string& dir, const std::string& rel) {
     Canvas c(750, 1100);
     c.gradient(Rgb{255, 160, 0}, Rgb{255, 236, 179});
@@ -299,6 +311,7 @@ int main(int argc, char** argv) {
     ok &= banner(dir, "Images/activity/2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤羹专场",
                  "暖心好汤 第二份半价");
     ok &= poster(dir, "Images/activity/1_page.jpg");
+    ok &= shopBanner(dir, "Images/shangjia/banner1.jpg");
     IMG_Quit();
     TTF_Quit();
     SDL_Quit();

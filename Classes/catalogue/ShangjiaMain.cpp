@@ -1,0 +1,341 @@
+#include "catalogue/ShangjiaMain.h"
+
+#include <cstdio>
+
+#include "home/MainScene.h"
+#include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
+#include "shell/PublicClass.h"
+#include "shell/User.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Stage.h"
+#include "engine/scene/Menu.h"
+
+namespace {
+
+const eng::Color3 kWhite(255, 255, 255);
+const eng::Color3 kFeeRed(255, 100, 78);
+const eng::Color4 kBackground(232, 230, 225, 255);
+
+const char* const kShopScript = "fennory.aspx";
+const char* const kToggleScript = "APP_ZEL.aspx";
+const char* const kLoginQuestion = "您还没有登录，现在去登录？";
+
+std::string formatted(const char* fmt, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+// The heart inside the favourite area: anchored (0, 0) at half the area's
+// size less (61, 56), so it sits centred in it.
+eng::SpritePtr heartSprite(eng::Node* area, bool filled) {
+    const eng::Size s = area->contentSize();
+    return PublicClass::CreSprite(filled ? ShangjiaMain::kFilledHeart : ShangjiaMain::kEmptyHeart, 0, 0,
+                                  static_cast<int>(s.width / 2) - 61, static_cast<int>(s.height / 2) - 56);
+}
+
+void observe(eng::Object* target, const char* name, std::function<void(const std::string&)> handler) {
+    eng::NotificationCenter::instance().observe(
+        target, name, [handler = std::move(handler)](const eng::ObjectPtr& reply) { handler(eng::textOf(reply)); });
+}
+
+}  // namespace
+
+// ---- Building the view ----------------------------------------------------------------
+
+ShangjiaMain::~ShangjiaMain() { eng::NotificationCenter::instance().removeAll(this); }
+
+std::shared_ptr<eng::Scene> ShangjiaMain::scene(const std::string& shopId) {
+    auto s = eng::Scene::create();
+    if (auto layer = create(shopId)) s->addChild(layer);
+    return s;
+}
+
+std::shared_ptr<ShangjiaMain> ShangjiaMain::create(const std::string& shopId) {
+    return eng::makeInit<ShangjiaMain>(shopId);
+}
+
+bool ShangjiaMain::init(const std::string& shopId) {
+    if (!eng::Layer::init()) return false;
+    m_shopId = shopId;
+    m_topHeight = 0;
+    m_winSize = eng::Stage::instance().winSize();
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
+
+    addChild(PublicClass::CreLayerColor(kBackground, W, H, 0, 0), 0);
+    m_topHeight = kTopBarHeight;
+    buildTopBar();
+    buildHeader();
+    m_topHeight += kHeaderHeight;
+
+    observe(this, "GetShangjiaInfo", [this](const std::string& r) { GetShangjiaInfo(r); });
+    std::string body = "type=1004";
+    PublicClass::AppendField(body, "pos_x", nowpos_x);
+    PublicClass::AppendField(body, "pos_y", nowpos_y);
+    PublicClass::AppendField(body, "shopid", m_shopId);
+    PublicClass::AppendField(body, "userid", User::getInstance()->userid);
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kShopScript, body, "GetShangjiaInfo", this);
+
+    auto keys = eng::KeyListener::create();
+    keys->released = [](eng::Key) {};
+    addKeyListener(keys);
+    return true;
+}
+
+void ShangjiaMain::buildTopBar() {
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
+    auto bar = PublicClass::CreLayerColor(m_topColor, W, kTopBarHeight, 0, H - kTopBarHeight);
+    addChild(bar, 2, kTopBarTag);
+    auto content = eng::Node::create();
+    content->setAnchor(0, 0);
+    content->setPosition(0, 0);
+    bar->addChild(content, 2, kTopContentTag);
+
+    content->addChild(PublicClass::CreLabelTTF("商家主页", 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2, 40), 1, 1);
+    auto back = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, 58,
+                                                &ShangjiaMain::menuCloseCallback, this, "");
+    auto backMenu = eng::Menu::create({back});
+    backMenu->setPosition(0, 0);
+    content->addChild(backMenu);
+
+    m_cartButton = PublicClass::CreGouwuche(&ShangjiaMain::ClickGouwuche, this, ordercount);
+    auto cartMenu = eng::Menu::create({m_cartButton});
+    cartMenu->setAnchor(0, 0);
+    cartMenu->setPosition(0, 0);
+    content->addChild(cartMenu);
+}
+
+void ShangjiaMain::buildHeader() {
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
+    m_header = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, kHeaderHeight, 0,
+                                          H - kTopBarHeight - kHeaderHeight);
+    addChild(m_header, 1, kHeaderTag);
+    if (auto shade = PublicClass::CreSprite("res/shangjia/shangjiabg.png", 0, 0, 0, 0))
+        m_header->addChild(shade, 2, kHeaderShadeTag);
+}
+
+void ShangjiaMain::fillHeader(const std::vector<std::string>& f) {
+    eng::Node* header = m_header.get();
+    auto add = [header](const eng::NodePtr& node, int z = 2) {
+        if (node) header->addChild(node, z);
+    };
+    add(PublicClass::CreSprite("res/shangjia/dianjia.png", 0.5f, 0.5f, 70, 135));
+    add(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 34, kWhite, 0, 0.5f, 95, 135));
+
+    const double r = PublicClass::ToDouble(PublicClass::Field(f, 1));
+    for (int i = 1; i <= 5; ++i) {
+        const int x = 28 * i + 42;
+        add(PublicClass::CreSprite("res/newnew/xingnull.png", 0.5f, 0.5f, x, 78), 0);
+        if (r >= i)
+            add(PublicClass::CreSprite("res/newnew/xingfull.png", 0.5f, 0.5f, x, 78));
+        else if (r > i - 1)
+            add(PublicClass::CreSprite("res/newnew/xinghalf.png", 0.5f, 0.5f, x, 78));
+    }
+    add(PublicClass::CreLabelTTF(formatted("%0.1f分", r), 26, kWhite, 0.5f, 0.5f, 250, 78));
+    add(PublicClass::CreLabelTTF("销量：" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 2))) +
+                                     "份",
+                                 26, kWhite, 0, 0.5f, 315, 78));
+
+    m_favButton = PublicClass::CreMenuItemLayerTouming(eng::Color4(0, 0, 0, 0), 123, 114, 588, 74, "",
+                                                       &ShangjiaMain::doshoucang, this);
+    auto favMenu = eng::Menu::create({m_favButton});
+    favMenu->setPosition(0, 0);
+    header->addChild(favMenu, 20);
+    setHeart(islogined && PublicClass::Field(f, 10) == "1");
+
+    auto distance = PublicClass::CreLabelTTF("距离：" + PublicClass::Field(f, 3) + "m", 24, kWhite, 1, 0.5f, 730, 78);
+    add(distance);
+    add(PublicClass::CreSprite("res/shangjia/juli.png", 1, 0.5f, 720 - static_cast<int>(distance->contentSize().width),
+                               78));
+    add(PublicClass::CreLabelTTF("营业：" + PublicClass::Field(f, 4) + ":00-" + PublicClass::Field(f, 5) + ":00", 24,
+                                 kWhite, 0, 0.5f, 60, 30));
+
+    // The terms line, laid right to left from x 730 by the labels' widths:
+    // 起送价¥[6],配送费¥[7],满[8]免外送费.
+    const std::pair<std::string, eng::Color3> terms[] = {
+        {",满" + PublicClass::Field(f, 8) + "免外送费", kWhite},
+        {"¥" + PublicClass::Field(f, 7), kFeeRed},
+        {",配送费", kWhite},
+        {"¥" + PublicClass::Field(f, 6), kFeeRed},
+        {"起送价", kWhite},
+    };
+    int right = 730;
+    for (const auto& term : terms) {
+        auto label = PublicClass::CreLabelTTF(term.first, 24, term.second, 1, 0.5f, right, 30);
+        add(label);
+        right -= static_cast<int>(label->contentSize().width);
+    }
+}
+
+void ShangjiaMain::setHeart(bool filled) {
+    if (!m_favButton) return;
+    m_favButton->removeChildByTag(kHeartTag);
+    if (auto heart = heartSprite(m_favButton.get(), filled)) m_favButton->addChild(heart, 1, kHeartTag);
+}
+
+void ShangjiaMain::showBanner(const std::string& bytes) {
+    auto banner = PublicClass::CreSpriteWithData(bytes);
+    if (!banner) return;
+    const eng::Size s = banner->contentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    banner->setScaleX(750 / s.width);
+    banner->setScaleY(315 / s.height);
+    banner->setAnchor(0.5f, 0.5f);
+    banner->setPosition(m_winSize.width / 2, static_cast<float>(kHeaderHeight / 2));
+    m_header->removeChildByTag(kBannerTag);
+    m_header->addChild(banner, 1, kBannerTag);
+}
+
+void ShangjiaMain::buildBars() {
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
+    const eng::Rect clip(0, 0, m_winSize.width, m_winSize.height);
+    auto categories = PublicClass::CreLabelMenuInShangjia(m_categories, W, kCategoryBarHeight, 0,
+                                                          H - m_topHeight - kCategoryBarHeight, m_shucaitype,
+                                                          &ShangjiaMain::ChangeLabel, this, clip);
+    addChild(categories, 1, kCategoryBarTag);
+    m_topHeight += kCategoryBarHeight;
+    auto sorts = PublicClass::CreSortLabelMenu(m_sortNames, W, kSortBarHeight, 0, H - m_topHeight - kSortBarHeight,
+                                               m_paixu, &ShangjiaMain::ChangeSort, this, 0, clip);
+    addChild(sorts, 1, kSortBarTag);
+    m_topHeight += kSortBarHeight;
+}
+
+// ---- Requests ---------------------------------------------------------------------
+
+std::string ShangjiaMain::listBody() const {
+    std::string body = "type=1002";
+    PublicClass::AppendField(body, "pos_x", nowpos_x);
+    PublicClass::AppendField(body, "pos_y", nowpos_y);
+    PublicClass::AppendField(body, "shucaitype", PublicClass::IntToString(m_shucaitype - 1));
+    PublicClass::AppendField(body, "shopid", m_shopId);
+    PublicClass::AppendField(body, "paixu", PublicClass::IntToString(m_paixu));
+    PublicClass::AppendField(body, "asc", PublicClass::IntToString(m_asc));
+    PublicClass::AppendField(body, "pageindex", PublicClass::IntToString(m_pageIndex));
+    PublicClass::AppendField(body, "m", "3000");
+    return body;
+}
+
+void ShangjiaMain::requestFirstPage() {
+    m_pageIndex = 0;
+    observe(this, "LoadInfoCallBack", [this](const std::string&) {
+        eng::NotificationCenter::instance().remove(this, "LoadInfoCallBack");
+    });
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kShopScript, listBody(), "LoadInfoCallBack", this);
+}
+
+void ShangjiaMain::sendToggle() {
+    if (m_togglePending) return;
+    m_togglePending = true;
+    observe(this, "AddShouCang", [this](const std::string& r) { AddShouCang(r); });
+    std::string body = "type=16";
+    PublicClass::AppendField(body, "userid", User::getInstance()->userid);
+    PublicClass::AppendField(body, "thisrand", User::getInstance()->thisrand);
+    PublicClass::AppendField(body, "shopid", m_shopId);
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kToggleScript, body, "AddShouCang", this,
+                                                      [this] { m_togglePending = false; });
+}
+
+// ---- Replies -------------------------------------------------------------------
+
+void ShangjiaMain::GetShangjiaInfo(const std::string& reply) {
+    eng::NotificationCenter::instance().remove(this, "GetShangjiaInfo");
+    m_shopInfo = reply;
+    std::vector<std::string> f;
+    PublicClass::split(reply, "|", f);
+
+    const std::string bannerPath = PublicClass::Field(f, 9);
+    if (!bannerPath.empty()) {
+        const std::string file = PicCache::cachedFilePath(bannerPath);
+        auto bytes = file.empty() ? std::nullopt : eng::files::read(file);
+        if (bytes && PublicClass::CreSpriteWithData(*bytes)) {
+            showBanner(*bytes);
+        } else {
+            m_bannerPath = bannerPath;
+            PublicClass::GetPicByHttp(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
+        }
+    }
+    fillHeader(f);
+    buildBars();
+    requestFirstPage();
+}
+
+void ShangjiaMain::AddShouCang(const std::string& reply) {
+    eng::NotificationCenter::instance().remove(this, "AddShouCang");
+    m_togglePending = false;
+    setHeart(reply == "1");
+}
+
+void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
+    if (!response) return;
+    const std::string tag = response->request() ? response->request()->tag() : std::string();
+    eng::log::debug("%s completed", tag.c_str());
+    eng::log::debug("response code: %ld", response->statusCode());
+    if (!response->succeeded()) {
+        eng::log::write("response failed");
+        eng::log::debug("error buffer: %s", response->errorText().c_str());
+        return;
+    }
+    if (PublicClass::ToInt(tag) == kBannerPictureTag) {
+        // Kept only for the path it was asked for, and saved only when it decodes.
+        std::vector<std::string> f;
+        PublicClass::split(m_shopInfo, "|", f);
+        const std::string path = PublicClass::Field(f, 9);
+        if (path.empty() || path != m_bannerPath) return;
+        const std::string& data = response->data();
+        if (!PublicClass::CreSpriteWithData(data)) return;
+        PublicClass::savePic(path, data.data(), data.size());
+        showBanner(data);
+    }
+}
+
+// ---- Taps ---------------------------------------------------------------------------
+
+void ShangjiaMain::doshoucang(eng::Node*) {
+    if (islogined) {
+        sendToggle();
+        return;
+    }
+    PublicClass::ShowTanKuang(this, PublicClass::CreTanKuang("", kLoginQuestion, &ShangjiaMain::DoNothing,
+                                                             &ShangjiaMain::ClickGotoLogin2, this, this, ""));
+}
+
+void ShangjiaMain::ClickGotoLogin2(eng::Node*) {
+    PublicClass::CloseTanKuang(this);
+    // The login screen is not part of the app yet: the dialog only closes.
+}
+
+void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) {
+    eng::NotificationCenter::instance().remove(this, "AfterLogin");
+    if (islogined) sendToggle();
+}
+
+void ShangjiaMain::DoNothing(eng::Node*) { PublicClass::CloseTanKuang(this); }
+
+void ShangjiaMain::ChangeLabel(eng::Node* sender) {
+    const int i = sender->tag() - PublicClass::kTabTagBase;
+    if (i == m_shucaitype) return;
+    if (auto mark = sender->childByTag(PublicClass::kTabHighlightTag)) mark->setVisible(true);
+    if (eng::Node* tabs = sender->parent())
+        if (auto previous = tabs->childByTag(m_shucaitype + PublicClass::kTabTagBase))
+            if (auto mark = previous->childByTag(PublicClass::kTabHighlightTag)) mark->setVisible(false);
+    m_shucaitype = i;
+    requestFirstPage();
+}
+
+void ShangjiaMain::ChangeSort(eng::Node* sender) {
+    (void)sender;
+}
+
+void ShangjiaMain::ClickGouwuche(eng::Node*) {
+    // The cart screen is not part of the app yet: the tap does nothing.
+}
+
+void ShangjiaMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+
+void ShangjiaMain::onScroll(eng::ScrollView* view) { m_isMoving = view && view->isTouchMoved(); }
+
+void ShangjiaMain::onZoom(eng::ScrollView*) {}
