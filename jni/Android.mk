@@ -22,6 +22,7 @@ LOCAL_SRC_FILES := \
     ../engine/input/TouchDispatcher.cpp \
     ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
+    ../engine/net/ReplyLimit.cpp \
     ../engine/net/UrlPolicy.cpp \
     ../engine/notify/NotificationCenter.cpp \
     ../engine/platform/Application.cpp \

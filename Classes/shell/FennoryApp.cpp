@@ -1,6 +1,10 @@
 #include "shell/FennoryApp.h"
 
+#include <algorithm>
+
 #include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 
@@ -58,4 +62,9 @@ void FennoryApp::applySettings() {
     const std::string res = config.get("res-dir");
     if (!res.empty()) eng::files::setResourceDir(res);
     HttpConnect::loadSettings();
+    eng::ImageLimits limits;
+    limits.maxBytes = static_cast<size_t>(config.getPositive(PicCache::kMaxPictureKey, PicCache::kMaxPictureBytes));
+    limits.maxSide = static_cast<int>(std::min<long long>(config.getPositive("picture-max-side", limits.maxSide), 1 << 16));
+    limits.maxPixels = config.getPositive("picture-max-pixels", limits.maxPixels);
+    eng::Image::setLimits(limits);
 }

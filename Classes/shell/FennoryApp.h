@@ -23,8 +23,9 @@ public:
     bool isHaveSaveFile();
 
     // Applies the loaded settings before the launch: "writable-dir" (the
-    // settings and picture cache), "res-dir" (the package's files), then the
-    // service URL and CA file (HttpConnect::loadSettings). The desktop takes
+    // settings and picture cache), "res-dir" (the package's files), the
+    // service URL and CA file (HttpConnect::loadSettings), and the picture
+    // limits ("picture-max-bytes", "picture-max-side", "picture-max-pixels"). The desktop takes
     // them from its config file and command line, a phone from its host app.
     static void applySettings();
 };

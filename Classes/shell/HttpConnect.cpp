@@ -70,6 +70,7 @@ void HttpConnect::httpconnect(int flag, const std::string& script, const std::st
     auto request = eng::HttpRequest::create(eng::HttpMethod::Post, (flag != 0 ? dataIP : ServerIP) + script);
     request->setBody(body);
     request->setTag(tag);
+    request->setMaxReplyBytes(static_cast<size_t>(eng::Config::instance().getPositive(kMaxReplyKey, kMaxReplyBytes)));
     request->setUserData(std::make_shared<RequestingScreen>(eng::weakOf(screen), std::move(onFailure)));
     // No target: a failure is reported even when the screen is gone.
     request->setHandler([this](eng::HttpClient* client, const eng::HttpResponsePtr& response) {

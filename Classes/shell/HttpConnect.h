@@ -38,6 +38,10 @@ public:
     // The setting naming the PEM file of certificate authorities for https
     // (the phone's host app ships one); unset: the system's store.
     static constexpr const char* kCaFileKey = "ca-file";
+    // The most bytes a service reply may have ("service-reply-max-bytes");
+    // a longer one fails like any failed request.
+    static constexpr size_t kMaxReplyBytes = 4u * 1024 * 1024;
+    static constexpr const char* kMaxReplyKey = "service-reply-max-bytes";
     // The message box of a failed request.
     static constexpr const char* kFailureText = "您当前网络环境不给力哦";
     static constexpr const char* kFailureTitle = "提示";

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Split.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Store.h"
 
@@ -47,6 +48,7 @@ void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Hand
     HttpConnect::sharedHttpConnectUtil();  // the base URL is read on first use
     auto request = eng::HttpRequest::create(eng::HttpMethod::Get, dataIP + path);
     request->setTag(std::to_string(tag));
+    request->setMaxReplyBytes(static_cast<size_t>(eng::Config::instance().getPositive(kMaxPictureKey, kMaxPictureBytes)));
     request->setHandler(std::move(handler), std::move(target));
     eng::HttpClient& client = eng::HttpClient::instance();
     // Captured by this request alone; service requests keep their own.

@@ -29,6 +29,10 @@ public:
     static constexpr size_t kMaxEntries = 200;
     // Seconds a picture download may take, the whole exchange.
     static constexpr double kDownloadTimeout = 50.0;
+    // The most bytes a picture may have, downloaded or decoded
+    // ("picture-max-bytes"); a longer download fails, a longer file is no picture.
+    static constexpr size_t kMaxPictureBytes = 16u * 1024 * 1024;
+    static constexpr const char* kMaxPictureKey = "picture-max-bytes";
 
     // The text after the last '/' of the path (the whole path without one).
     static std::string fileNameOf(const std::string& path);

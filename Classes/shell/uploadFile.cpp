@@ -5,10 +5,12 @@
 #include <chrono>
 #include <vector>
 
+#include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/ReplyLimit.h"
 #include "engine/net/UrlPolicy.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
@@ -92,9 +94,7 @@ void uploadFile::workerLoop() {
 }
 
 size_t uploadFile::write_data(void* data, size_t size, size_t count, void* userdata) {
-    const size_t bytes = size * count;
-    static_cast<std::string*>(userdata)->append(static_cast<const char*>(data), bytes);
-    return bytes;
+    return eng::net::LimitedBody::write(data, size, count, userdata);
 }
 
 bool uploadFile::perform(const Job& job, std::string& reply) {
@@ -126,15 +126,25 @@ bool uploadFile::perform(const Job& job, std::string& reply) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+        const std::string caFile = eng::Config::instance().get(HttpConnect::kCaFileKey);
+        if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        eng::net::LimitedBody body(
+            static_cast<size_t>(eng::Config::instance().getPositive(HttpConnect::kMaxReplyKey, HttpConnect::kMaxReplyBytes)));
+        body.attachTo(curl);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         const CURLcode result = curl_easy_perform(curl);
+        reply = std::move(body.data);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         eng::log::debug("upload: response code: %ld", status);
         ok = result == CURLE_OK && status >= 200 && status <= 299;
-        if (result != CURLE_OK) eng::log::debug("upload failed: %s", error[0] ? error : curl_easy_strerror(result));
+        if (body.cut(result)) {
+            eng::log::debug("upload failed: %s", eng::net::kReplyTooLarge);
+            reply.clear();
+        } else if (result != CURLE_OK) {
+            eng::log::debug("upload failed: %s", error[0] ? error : curl_easy_strerror(result));
+        }
         curl_slist_free_all(headers);
     }
     curl_mime_free(form);

@@ -35,8 +35,9 @@ public:
     // reply's first field is posted under `name` (on the main thread).
     void UpLoadFile(const std::string& path, const std::string& unused, const std::string& name);
 
-    // libcurl's write callback: appends the piece to the std::string at
-    // `userdata` and takes it whole.
+    // libcurl's write callback: appends the piece to the reply collected at
+    // `userdata` (an eng::net::LimitedBody) and takes it whole, up to the
+    // service reply limit; a longer reply aborts the transfer.
     static size_t write_data(void* data, size_t size, size_t count, void* userdata);
 
     // The upload URL the setting gives now.

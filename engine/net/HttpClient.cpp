@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/net/ReplyLimit.h"
 #include "engine/net/UrlPolicy.h"
 
 namespace eng {
@@ -22,6 +23,7 @@ struct HttpClient::Job {
     double timeout = 0;
     double connectTimeout = 0;
     std::string caFile;
+    size_t maxReplyBytes = 0;
 };
 
 // Lives as long as the client; completions check it before they run, so a
@@ -38,11 +40,6 @@ std::unique_ptr<HttpClient>& slot() {
     MainQueue::instance();
     static std::unique_ptr<HttpClient> client;
     return client;
-}
-
-size_t onData(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -109,6 +106,7 @@ void HttpClient::send(const HttpRequestPtr& request) {
     job->timeout = timeout_;
     job->connectTimeout = connectTimeout_;
     job->caFile = caFile_;
+    job->maxReplyBytes = request->maxReplyBytes() ? request->maxReplyBytes() : kDefaultMaxReplyBytes;
     queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     wake_.notify_one();
@@ -184,7 +182,7 @@ HttpResponsePtr HttpClient::perform(Job& job) {
         return fail(0, "HTTP client could not start a transfer", false);
     }
 
-    std::string data;
+    net::LimitedBody body(job.maxReplyBytes);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     if (job.method == HttpMethod::Post)
@@ -212,8 +210,7 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &data);
+    body.attachTo(easy);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &shared_->abort);
@@ -253,16 +250,17 @@ HttpResponsePtr HttpClient::perform(Job& job) {
         std::snprintf(text, sizeof text, "timed out after %.3g s", job.timeout);
         return fail(status, text, true);
     }
+    if (body.cut(result)) return fail(status, net::kReplyTooLarge, false);
     if (result != CURLE_OK) {
         std::string error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         return fail(status, std::move(error), false);
     }
     if (status < 200 || status > 299) {
         log::debug("http: response code: %ld", status);
-        return std::make_shared<HttpResponse>(job.request, false, status, std::move(data),
+        return std::make_shared<HttpResponse>(job.request, false, status, std::move(body.data),
                                               "HTTP status " + std::to_string(status), false);
     }
-    return std::make_shared<HttpResponse>(job.request, true, status, std::move(data), std::string(), false);
+    return std::make_shared<HttpResponse>(job.request, true, status, std::move(body.data), std::string(), false);
 }
 
 void HttpClient::post(const std::shared_ptr<Job>& job, HttpResponsePtr response) {

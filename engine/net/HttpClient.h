@@ -44,6 +44,9 @@ public:
     // store libcurl can read, so its host app ships one.
     void setCaFile(const std::string& path);
 
+    // The reply limit of requests that set none of their own.
+    static constexpr size_t kDefaultMaxReplyBytes = 16u * 1024 * 1024;
+
     // Queues the request; it captures the current time-out. Main thread.
     void send(const HttpRequestPtr& request);
 

@@ -83,6 +83,11 @@ public:
     // moment it was sent; 0 until then.
     double timeoutSeconds() const { return timeout_; }
 
+    // The most reply bytes this request takes (0: the client's default); a
+    // longer reply fails as "reply too large".
+    void setMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+    size_t maxReplyBytes() const { return maxReplyBytes_; }
+
 private:
     friend class HttpClient;
 
@@ -95,6 +100,7 @@ private:
     WeakObject target_;
     bool hasTarget_ = false;
     double timeout_ = 0;
+    size_t maxReplyBytes_ = 0;
 };
 
 class HttpResponse : public Object {

@@ -1,6 +1,7 @@
 #include "engine/platform/Config.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "engine/platform/Files.h"
@@ -59,6 +60,16 @@ std::string Config::get(const std::string& key, const std::string& fallback) con
     if (const char* v = std::getenv(env.c_str())) return v;
     auto it = values_.find(key);
     return it == values_.end() ? fallback : it->second;
+}
+
+long long Config::getPositive(const std::string& key, long long fallback) const {
+    const std::string text = get(key);
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || value <= 0) return fallback;
+    return value;
 }
 
 }  // namespace eng

@@ -20,6 +20,8 @@ public:
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
     // Environment first, then the arguments and files.
     std::string get(const std::string& key, const std::string& fallback = "") const;
+    // A whole number above 0, else (unset, not a number, 0 or less) `fallback`.
+    long long getPositive(const std::string& key, long long fallback) const;
     void clear() { values_.clear(); }
 
 private:

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
 namespace eng {
@@ -30,11 +32,94 @@ SDL_Surface* surfaceOf(int width, int height, const uint8_t* rgba) {
     return s;
 }
 
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// PNG: the signature, then the IHDR chunk with width and height.
+bool pngSize(const unsigned char* p, size_t n, int64_t& w, int64_t& h) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    w = bigEndian32(p + 16);
+    h = bigEndian32(p + 20);
+    return true;
+}
+
+// JPEG: the segments after SOI up to the first start-of-frame marker.
+bool jpegSize(const unsigned char* p, size_t n, int64_t& w, int64_t& h) {
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return false;
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // end or scan before any frame
+        const size_t length = (size_t(p[i + 2]) << 8) | p[i + 3];
+        if (length < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || i + 9 > n) return false;
+            h = (int64_t(p[i + 5]) << 8) | p[i + 6];
+            w = (int64_t(p[i + 7]) << 8) | p[i + 8];
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+ImageLimits& limitsRef() {
+    static ImageLimits limits;
+    return limits;
+}
+
+thread_local size_t t_peakBytes = 0;
+
+bool headerSize(const std::string& bytes, int64_t& w, int64_t& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return pngSize(p, bytes.size(), w, h) || jpegSize(p, bytes.size(), w, h);
+}
+
 }  // namespace
 
+bool Image::peekSize(const std::string& bytes, int& width, int& height) {
+    int64_t w = 0, h = 0;
+    if (!headerSize(bytes, w, h)) return false;
+    if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max()) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+void Image::setLimits(const ImageLimits& limits) { limitsRef() = limits; }
+
+ImageLimits Image::limits() { return limitsRef(); }
+
+size_t Image::lastDecodePeakBytes() { return t_peakBytes; }
+
 std::optional<Image> Image::decode(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    t_peakBytes = 0;
+    const ImageLimits limits = limitsRef();
+    if (bytes.empty()) return std::nullopt;
+    if (bytes.size() > limits.maxBytes || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        log::write("picture refused: " + std::to_string(bytes.size()) + " bytes");
         return std::nullopt;
+    }
+    int64_t w = 0, h = 0;
+    if (!headerSize(bytes, w, h) || w <= 0 || h <= 0) return std::nullopt;
+    if (w > limits.maxSide || h > limits.maxSide || w * h > limits.maxPixels) {
+        log::write("picture refused: " + std::to_string(w) + " x " + std::to_string(h));
+        return std::nullopt;
+    }
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+
     ensureInit();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
@@ -45,25 +130,40 @@ std::optional<Image> Image::decode(const std::string& bytes) {
         loaded = IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) return std::nullopt;
-    if (loaded->w <= 0 || loaded->h <= 0) {
+    // The decoder's own surface must be the size the header claimed.
+    if (loaded->w != width || loaded->h != height) {
         SDL_FreeSurface(loaded);
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return std::nullopt;
 
+    // Converted once, straight into the image's pixels.
     Image img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < img.height; ++y)
-        std::memcpy(img.rgba.data() + static_cast<size_t>(y) * img.width * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(img.width) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    img.width = width;
+    img.height = height;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    img.rgba.resize(rowBytes * static_cast<size_t>(height));
+    t_peakBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h) + img.rgba.size();
+    SDL_LockSurface(loaded);
+    const int converted = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
+                                            SDL_PIXELFORMAT_RGBA32, img.rgba.data(), static_cast<int>(rowBytes));
+    SDL_UnlockSurface(loaded);
+    if (converted != 0 && loaded->format->palette) {
+        // A paletted picture (one byte a pixel): SDL_ConvertPixels takes no
+        // palette, the surface conversion does.
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return std::nullopt;
+        t_peakBytes += static_cast<size_t>(rgba->pitch) * static_cast<size_t>(rgba->h);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(img.rgba.data() + static_cast<size_t>(y) * rowBytes,
+                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        return img;
+    }
+    SDL_FreeSurface(loaded);
+    if (converted != 0) return std::nullopt;
     return img;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Picture decoding and encoding (SDL2_image). Only PNG and JPEG are taken;
-// bytes that are neither, or that do not decode, give no image.
+// bytes that are neither, or that do not decode, give no image. Every decode
+// reads the picture's header first and refuses, before decoding a pixel, a
+// picture over the limits (too many bytes, too wide or high, too many pixels),
+// so a package, cached or downloaded picture cannot claim unbounded memory.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,14 +12,31 @@
 
 namespace eng {
 
+struct ImageLimits {
+    size_t maxBytes = 16u * 1024 * 1024;    // encoded size
+    int maxSide = 4096;                     // width and height each
+    int64_t maxPixels = 16 * 1024 * 1024;   // width * height
+};
+
 struct Image {
     int width = 0;
     int height = 0;
     // width * height * 4 bytes: RGBA, straight alpha, rows top to bottom.
     std::vector<uint8_t> rgba;
 
-    // PNG or JPEG bytes; nullopt when they are no picture.
+    // PNG or JPEG bytes; nullopt when they are no picture or are over the
+    // limits (logged once with the size).
     static std::optional<Image> decode(const std::string& bytes);
+    // The size a PNG or JPEG header claims, without decoding; false when the
+    // bytes start with no such header.
+    static bool peekSize(const std::string& bytes, int& width, int& height);
+
+    // The limits of every later decode (process-wide; main thread).
+    static void setLimits(const ImageLimits& limits);
+    static ImageLimits limits();
+    // Pixel bytes the last decode on this thread allocated at its peak: what
+    // a refused picture cost (nothing) and what a decoded one did (tests).
+    static size_t lastDecodePeakBytes();
     // A file's content decoded; nullopt when it cannot be read or decoded.
     static std::optional<Image> load(const std::string& path);
     // Writes RGBA pixels as a PNG file; false on failure.

@@ -244,6 +244,20 @@ TEST_F(HttpConnectTest, TheTimeOutSettingOnlyShortensTheServiceTimeOut) {
     }
 }
 
+// A service reply over 4 MiB is a failed request: the alert, no reply.
+TEST_F(HttpConnectTest, AReplyOverTheServiceLimitIsAFailedRequest) {
+    stub.on("fennory.aspx", "1", {200, std::string(HttpConnect::kMaxReplyBytes, 'a')});
+    stub.on("fennory.aspx", "2", {200, std::string(HttpConnect::kMaxReplyBytes + 1, 'b')});
+    auto fits = Screen::create(), over = Screen::create();
+    fits->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    over->send("fennory.aspx", "type=2", "LoadInfoCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !fits->replies.empty() && !h.messages().empty(); }));
+    EXPECT_EQ(fits->replies[0].size(), HttpConnect::kMaxReplyBytes);
+    EXPECT_TRUE(over->replies.empty());
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+}
+
 // A scene holding the home screen's layer (9988) with its spinner (981).
 std::shared_ptr<eng::Scene> homeScene(eng::NodePtr& spinner) {
     auto scene = eng::Scene::create();

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Failure{"ServerError", 500, "1*Images/x.png", ""},
                       Failure{"NotFound", 404, "0", ""},
                       Failure{"NoBody", 200, "", ""},
+                      // One byte over the service reply limit (4 MiB).
+                      Failure{"ReplyTooLarge", 200, "1*" + std::string(4u * 1024 * 1024 - 1, 'x'), ""},
                       Failure{"Refused", 0, "", ""},
                       // Plain http is taken only for loopback hosts.
                       Failure{"PlainHttpElsewhere", 200, "1", "http://upload.fennory.app/"}),

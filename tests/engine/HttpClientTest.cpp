@@ -291,3 +291,57 @@ TEST_F(HttpClientTest, ShutdownWithRequestsRunningAndQueuedEndsCleanly) {
 }
 
 }  // namespace
+
+// A reply over the request's limit fails as "reply too large", whether its
+// Content-Length says so up front or its bytes only show it as they arrive;
+// the client takes no more than the limit meanwhile.
+TEST_F(HttpClientTest, AReplyOverItsLimitFailsAsTooLarge) {
+    const size_t limit = 64 * 1024;
+    struct Row {
+        const char* type;
+        stub::Reply reply;
+        bool ok;
+    };
+    stub::Reply endless = reply(200, std::string(4096, 'e'));
+    endless.endless = true;
+    stub::Reply claimed = reply(200, "");
+    claimed.claimedLength = 1u << 30;  // 1 GiB announced
+    const std::vector<Row> rows = {
+        {"1", reply(200, std::string(limit, 'a')), true},       // exactly at the limit
+        {"2", reply(200, std::string(limit + 1, 'b')), false},  // one byte over
+        {"3", endless, false},
+        {"4", claimed, false},
+        {"5", reply(500, std::string(limit * 4, 'c')), false},  // an error page over it too
+    };
+    client().setTimeout(5.0);
+    for (const Row& r : rows) {
+        service.on("fennory.aspx", r.type, r.reply);
+        auto req = post(r.type, r.type);
+        req->setMaxReplyBytes(limit);
+        client().send(req);
+    }
+    ASSERT_TRUE(waitFor(rows.size()));
+    for (const Row& r : rows) {
+        const Done* d = byTag(r.type);
+        ASSERT_NE(d, nullptr) << r.type;
+        EXPECT_EQ(d->ok, r.ok) << r.type;
+        EXPECT_LE(d->data.size(), limit) << r.type;
+        EXPECT_FALSE(d->timedOut) << r.type;
+        if (!r.ok) {
+            EXPECT_EQ(d->error, "reply too large") << r.type;
+        }
+    }
+    EXPECT_EQ(byTag("1")->data.size(), limit);
+}
+
+TEST_F(HttpClientTest, RequestsWithoutALimitOfTheirOwnTakeTheClientDefault) {
+    stub::Reply endless = reply(200, "");
+    endless.endless = true;
+    service.on("fennory.aspx", "1", endless);
+    client().setTimeout(30.0);
+    client().send(post("1", "endless"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_EQ(done[0].error, "reply too large");
+    EXPECT_EQ(HttpClient::kDefaultMaxReplyBytes, 16u * 1024 * 1024);
+}

@@ -103,3 +103,96 @@ TEST(Texture, RefusesPixelsThatDoNotMatchTheSize) {
     EXPECT_EQ(Texture::create(2, 2, std::vector<uint8_t>(15)), nullptr);
     EXPECT_NE(Texture::create(2, 2, std::vector<uint8_t>(16)), nullptr);
 }
+
+namespace {
+
+// A real PNG of w x h, its header patched afterwards to claim another size.
+std::string pngOf(testkit::Harness& h, int w, int hgt) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * hgt * 4, 200);
+    const std::string path = h.writableDir() + "sized.png";
+    EXPECT_TRUE(Image::savePng(path, w, hgt, px.data()));
+    return fileBytes(path);
+}
+
+std::string claiming(std::string png, uint32_t w, uint32_t hgt) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>((w >> (24 - 8 * i)) & 0xFF);
+        png[20 + i] = static_cast<char>((hgt >> (24 - 8 * i)) & 0xFF);
+    }
+    return png;
+}
+
+// SOI, an APP0 segment, then a baseline frame header claiming w x h.
+std::string jpegHeaderClaiming(uint16_t w, uint16_t hgt) {
+    std::string j = "\xFF\xD8\xFF\xE0";
+    j += std::string("\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 16);
+    j += std::string("\xFF\xC0\x00\x11\x08", 5);
+    j += static_cast<char>(hgt >> 8), j += static_cast<char>(hgt & 0xFF);
+    j += static_cast<char>(w >> 8), j += static_cast<char>(w & 0xFF);
+    j += std::string(12, '\x01');
+    return j;
+}
+
+struct LimitsGuard {
+    ImageLimits saved = Image::limits();
+    ~LimitsGuard() { Image::setLimits(saved); }
+};
+
+}  // namespace
+
+// Every row: decoded or refused, and what the decoder allocated for it.
+TEST(ImageLimits, PicturesOverTheBoundsAreRefusedBeforeAnyPixelIsDecoded) {
+    testkit::Harness h;
+    LimitsGuard guard;
+    const std::string small = pngOf(h, 64, 32);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    };
+    const std::vector<Row> rows = {
+        {"header claiming 100000 x 100000", claiming(small, 100000, 100000), false},
+        {"header claiming 4097 x 1", claiming(small, 4097, 1), false},
+        {"header claiming 1 x 4097", claiming(small, 1, 4097), false},
+        {"header claiming 2^32-1 wide", claiming(small, 0xFFFFFFFFu, 1), false},
+        {"jpeg header claiming 65535 x 65535", jpegHeaderClaiming(65535, 65535), false},
+        {"jpeg header claiming 5000 x 10", jpegHeaderClaiming(5000, 10), false},
+        {"truncated png", small.substr(0, small.size() - 20), false},
+        {"a header that lies about a small size", claiming(small, 32, 32), false},
+        {"the picture itself", small, true},
+    };
+    for (const Row& r : rows) {
+        h.clearRecords();
+        const auto img = Image::decode(r.bytes);
+        EXPECT_EQ(static_cast<bool>(img), r.decodes) << r.name;
+        if (!r.decodes && r.name[0] == 'h') {
+            EXPECT_EQ(Image::lastDecodePeakBytes(), 0u) << r.name << ": refused before decoding";
+            EXPECT_TRUE(h.logged("picture refused")) << r.name;
+        }
+    }
+    ASSERT_TRUE(Image::decode(small));
+    EXPECT_GE(Image::lastDecodePeakBytes(), 64u * 32 * 4);
+    EXPECT_LE(Image::lastDecodePeakBytes(), 2u * 64 * 32 * 4 + 4096) << "one conversion, no intermediate copy";
+}
+
+TEST(ImageLimits, ExactlyAtTheBoundsDecodesOneOverDoesNot) {
+    testkit::Harness h;
+    LimitsGuard guard;
+    Image::setLimits({1u << 20, 64, 64 * 32});
+    EXPECT_TRUE(Image::decode(pngOf(h, 64, 32))) << "at both bounds";
+    EXPECT_FALSE(Image::decode(pngOf(h, 65, 1))) << "one wider than the side bound";
+    EXPECT_FALSE(Image::decode(pngOf(h, 64, 33))) << "one row over the pixel bound";
+    const std::string png = pngOf(h, 8, 8);
+    Image::setLimits({png.size(), 64, 64 * 32});
+    EXPECT_TRUE(Image::decode(png)) << "at the byte bound";
+    Image::setLimits({png.size() - 1, 64, 64 * 32});
+    EXPECT_FALSE(Image::decode(png)) << "one byte over";
+    EXPECT_TRUE(h.logged("picture refused: " + std::to_string(png.size()) + " bytes"));
+}
+
+TEST(ImageLimits, TheDefaultsAre4096SquareAnd16MiB) {
+    const ImageLimits d;
+    EXPECT_EQ(d.maxSide, 4096);
+    EXPECT_EQ(d.maxPixels, 4096 * 4096);
+    EXPECT_EQ(d.maxBytes, 16u * 1024 * 1024);
+}

@@ -148,6 +148,25 @@ void ServiceStub::answer(const Reply& reply, void* response) {
         return;
     }
     res.status = reply.status;
+    if (reply.endless) {
+        const std::string chunk = reply.body.empty() ? std::string(64 * 1024, 'x') : reply.body;
+        res.set_chunked_content_provider(reply.contentType, [this, chunk](size_t, httplib::DataSink& sink) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) return false;
+            }
+            return sink.write(chunk.data(), chunk.size());
+        });
+        return;
+    }
+    if (reply.claimedLength > 0) {
+        res.set_content_provider(reply.claimedLength, reply.contentType,
+                                 [](size_t, size_t length, httplib::DataSink& sink) {
+                                     const std::string bytes(std::min<size_t>(length, 64 * 1024), 'x');
+                                     return sink.write(bytes.data(), bytes.size());
+                                 });
+        return;
+    }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.contentType.c_str());
 }
 

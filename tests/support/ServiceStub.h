@@ -23,6 +23,11 @@ struct Reply {
     std::string body;
     double delaySeconds = 0;  // waited before answering; cut short by stop()
     std::string contentType = "text/plain; charset=utf-8";
+    // A body without end: `body` sent again and again, chunked, until the
+    // client hangs up or the stub stops.
+    bool endless = false;
+    // Content-Length announced (bytes of 'x' are sent as read); 0: the body's own.
+    size_t claimedLength = 0;
 };
 
 struct RecordedRequest {
