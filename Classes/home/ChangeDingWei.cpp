@@ -81,9 +81,10 @@ long long ChangeDingWei::distanceMetres(const std::string& x0, const std::string
     const double b = (90 - PublicClass::ToDouble(y)) * pi / 180;
     const double c = (PublicClass::ToDouble(x0) - PublicClass::ToDouble(x)) * pi / 180;
     double C = std::sin(a) * std::sin(b) * std::cos(c) + std::cos(a) * std::cos(b);
+    // A coordinate too large to be one ("1e999") gives no distance at all.
+    if (!std::isfinite(C)) return 0;
     C = std::min(1.0, std::max(-1.0, C));
-    const double d = std::floor(6371004.0 * std::acos(C));
-    return std::isfinite(d) ? static_cast<long long>(d) : 0;
+    return static_cast<long long>(std::floor(6371004.0 * std::acos(C)));
 }
 
 std::string ChangeDingWei::distanceText(long long metres) {
@@ -135,7 +136,7 @@ void ChangeDingWei::DealWithMap(std::string status, MyNativeHelper::Texts, MyNat
 // ---- Taps -------------------------------------------------------------------------
 
 void ChangeDingWei::ClickOneType(eng::Node* sender) {
-    if (m_isMoved || !sender) return;
+    if (m_isMoved || m_closing || !sender) return;
     std::vector<std::string> fields;
     PublicClass::split(eng::textOf(sender->userObject()), "|", fields);
     m_place = PublicClass::Field(fields, 0);
