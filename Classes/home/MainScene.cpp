@@ -5,6 +5,7 @@
 #include "account/Login.h"
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
+#include "orders/GouWuChe.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -358,8 +359,7 @@ void MainScene::clicklogin(eng::Node*) {
     eng::Stage::instance().pushScene(Login::scene());
 }
 
-// The cart screen is not part of this build yet.
-void MainScene::pushCart() {}
+void MainScene::pushCart() { eng::Stage::instance().pushScene(GouWuChe::scene()); }
 
 void MainScene::ClickShouye(eng::Node*) { showTab(0); }
 

@@ -16,6 +16,7 @@
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
 #include "home/MainScene.h"
+#include "orders/GouWuChe.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -42,6 +43,7 @@ std::string screenOf(eng::Scene* s) {
     if (dynamic_cast<ChangeDingWei*>(top)) return "ChangeDingWei";
     if (dynamic_cast<ChangeCity*>(top)) return "ChangeCity";
     if (dynamic_cast<Login*>(top)) return "Login";
+    if (dynamic_cast<GouWuChe*>(top)) return "GouWuChe";
     return "other";
 }
 
@@ -454,10 +456,21 @@ TEST_F(MainSceneTest, ASignInFromTheCartButtonPutsTheAccountsCountOnTheBadge) {
         h.frame();
         islogined = true;
         User::getInstance()->cartcount = count;
+        changes.clear();
         eng::NotificationCenter::instance().post("AfterLogin");
         EXPECT_EQ(badgeText(), PublicClass::IntToString(count)) << count;
         EXPECT_EQ(badge()->visible(), shown) << count;
+        h.frame();
+        EXPECT_EQ(changes, std::vector<std::string>{"push GouWuChe"}) << "then the cart opens";
+        eng::Stage::instance().popScene();
+        h.frame();
     }
+    // Signed in, the cart button opens the cart at once.
+    changes.clear();
+    tapOn(h, home->m_gouwucheButton.get());
+    h.frame();
+    EXPECT_EQ(changes, std::vector<std::string>{"push GouWuChe"});
+    EXPECT_EQ(home->m_dialog, nullptr);
 }
 
 TEST_F(MainSceneTest, TheLoginEntryIgnoresATapThatEndsADrag) {

@@ -8,6 +8,8 @@
 #include "account/getPassword.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
+#include "home/ChangeCity.h"
+#include "home/ChangeDingWei.h"
 #include "home/MainScene.h"
 #include "merchant/ApplyShangjia.h"
 #include "merchant/ChangeShopType.h"
@@ -25,6 +27,9 @@ const std::map<std::string, ScreenFactory>& screenTable() {
     static const std::map<std::string, ScreenFactory> table = {
         {"ActivityPic", [](const ScreenArgs& a) { return ActivityPic::scene(argText(a, 0)); }},
         {"MainScene", [](const ScreenArgs&) { return MainScene::scene(); }},
+        {"ChangeCity", [](const ScreenArgs&) { return ChangeCity::scene(); }},
+        {"ChangeDingWei",
+         [](const ScreenArgs& a) { return ChangeDingWei::scene(argText(a, 0), argText(a, 1), argText(a, 2), argInt(a, 3)); }},
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
         {"ShangjiaMain", [](const ScreenArgs& a) { return ShangjiaMain::scene(argText(a, 0)); }},
