@@ -1,11 +1,17 @@
 #include "engine/platform/Files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 #ifndef ENGINE_DEFAULT_RES_DIR
 #define ENGINE_DEFAULT_RES_DIR "."
@@ -27,14 +33,53 @@ std::string withSlash(std::string d) {
     if (d.empty() || d.back() != '/') d.push_back('/');
     return d;
 }
+// The writable directory holds the stored settings and the phone number:
+// only its owner may list or read it.
 void makeDirs(const std::string& dir) {
     std::string partial;
     for (size_t i = 0; i < dir.size(); ++i) {
         partial.push_back(dir[i]);
-        if (dir[i] == '/' && partial.size() > 1) ::mkdir(partial.c_str(), 0755);
+        if (dir[i] == '/' && partial.size() > 1) ::mkdir(partial.c_str(), 0700);
     }
-    ::mkdir(dir.c_str(), 0755);
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0 && st.st_uid == ::getuid())
+        ::chmod(dir.c_str(), st.st_mode & 0700);
 }
+
+// "NAME.tmp<pid>": a file writeAtomic was writing when its process died.
+bool isStaleTemp(const std::string& name) {
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0 || at + 4 == name.size()) return false;
+    long pid = 0;
+    for (size_t i = at + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 99999999) return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;  // no such process
+}
+
+void removeStaleTemps(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (isStaleTemp(name)) ::unlink((dir + name).c_str());
+    }
+    ::closedir(d);
+}
+
+void openWritable(const std::string& dir) {
+    makeDirs(dir);
+    removeStaleTemps(dir);
+}
+
+#ifdef ENGINE_NO_FSYNC
+constexpr bool kSync = false;  // fuzzing builds: many writes an input, no crash to survive
+#else
+constexpr bool kSync = true;
+#endif
 }  // namespace
 
 std::string writableDir() {
@@ -42,14 +87,14 @@ std::string writableDir() {
     if (d.empty()) {
         const char* home = std::getenv("HOME");
         d = withSlash(std::string(home && *home ? home : "/tmp") + "/.local/share/fennory");
-        makeDirs(d);
+        openWritable(d);
     }
     return d;
 }
 
 void setWritableDir(const std::string& dir) {
     writableRef() = withSlash(dir);
-    makeDirs(writableRef());
+    openWritable(writableRef());
 }
 
 std::string resourceDir() { return withSlash(resourceRef()); }
@@ -82,11 +127,17 @@ std::optional<std::string> read(const std::string& path) {
 
 bool writeAtomic(const std::string& path, const std::string& data) {
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
-                    ::fsync(::fileno(f)) == 0;
-    std::fclose(f);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
+              (!kSync || ::fsync(::fileno(f)) == 0);
+    ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return false;

@@ -7,7 +7,9 @@
 namespace eng {
 namespace files {
 
-// Always ends with "/". Created on first use when missing.
+// Always ends with "/". Opening it (first use, or setting it) creates it when
+// missing, readable by its owner alone (0700), and removes the temporary files
+// of writes whose process died ("NAME.tmp<pid>").
 std::string writableDir();
 void setWritableDir(const std::string& dir);
 
@@ -20,7 +22,8 @@ std::string resourcePath(const std::string& packagePath);
 bool exists(const std::string& path);
 // The whole file; nullopt when missing or unreadable.
 std::optional<std::string> read(const std::string& path);
-// Writes a temporary file beside `path`, then renames it over `path`.
+// Writes a temporary file beside `path` (owner-only, 0600), then renames it
+// over `path`; on any failure the old file stays as it was.
 bool writeAtomic(const std::string& path, const std::string& data);
 bool removeFile(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Store.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
 namespace eng {
@@ -111,7 +112,9 @@ bool Store::flush() {
     load();
     std::string out = std::string(kMagic) + "\n";
     for (const auto& [k, v] : values_) out += escape(k) + "=" + escape(v) + "\n";
-    return files::writeAtomic(path(), out);
+    if (files::writeAtomic(path(), out)) return true;
+    log::write("settings not stored: cannot write " + path());
+    return false;
 }
 
 void Store::reload() {
