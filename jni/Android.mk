@@ -53,7 +53,9 @@ LOCAL_SRC_FILES := \
     ../Classes/account/Login.cpp \
     ../Classes/account/LoginWin.cpp \
     ../Classes/account/getPassword.cpp \
+    ../Classes/catalogue/ActivityCaipin.cpp \
     ../Classes/catalogue/ShangjiaMain.cpp \
+    ../Classes/catalogue/ShouCang.cpp \
     ../Classes/home/ActivityPic.cpp \
     ../Classes/home/ChangeCity.cpp \
     ../Classes/home/ChangeDingWei.cpp \

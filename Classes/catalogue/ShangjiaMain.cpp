@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "account/Login.h"
 #include "home/MainScene.h"
+#include "home/TopBar.h"
+#include "orders/GouWuChe.h"
+#include "shell/AddToCart.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
@@ -22,7 +26,6 @@ const eng::Color4 kBackground(232, 230, 225, 255);
 
 const char* const kShopScript = "fennory.aspx";
 const char* const kToggleScript = "APP_ZEL.aspx";
-const char* const kLoginQuestion = "您还没有登录，现在去登录？";
 
 std::string formatted(const char* fmt, double value) {
     char buf[64];
@@ -71,6 +74,7 @@ bool ShangjiaMain::init(const std::string& shopId) {
     buildTopBar();
     buildHeader();
     m_topHeight += kHeaderHeight;
+    setupList();
 
     observe(this, "GetShangjiaInfo", [this](const std::string& r) { GetShangjiaInfo(r); });
     std::string body = "type=1004";
@@ -88,25 +92,38 @@ bool ShangjiaMain::init(const std::string& shopId) {
 
 void ShangjiaMain::buildTopBar() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = PublicClass::CreLayerColor(m_topColor, W, kTopBarHeight, 0, H - kTopBarHeight);
+    auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H);
     addChild(bar, 2, kTopBarTag);
-    auto content = eng::Node::create();
-    content->setAnchor(0, 0);
-    content->setPosition(0, 0);
-    bar->addChild(content, 2, kTopContentTag);
-
-    content->addChild(PublicClass::CreLabelTTF("商家主页", 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2, 40), 1, 1);
-    auto back = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, 58,
-                                                &ShangjiaMain::menuCloseCallback, this, "");
-    auto backMenu = eng::Menu::create({back});
-    backMenu->setPosition(0, 0);
-    content->addChild(backMenu);
-
     m_cartButton = PublicClass::CreGouwuche(&ShangjiaMain::ClickGouwuche, this, ordercount);
     auto cartMenu = eng::Menu::create({m_cartButton});
     cartMenu->setAnchor(0, 0);
     cartMenu->setPosition(0, 0);
-    content->addChild(cartMenu);
+    bar->childByTag(TopBar::kContentTag)->addChild(cartMenu);
+}
+
+void ShangjiaMain::setupList() {
+    PagedList::Params params;
+    params.topHeight = m_topHeight + kCategoryBarHeight + kSortBarHeight;
+    params.emptyText = kEmptyText;
+    params.nextPageBody = [this](int page) { return listBody(page); };
+    params.firstPageArrived = [this](const eng::ObjectPtr& r) { LoadInfoCallBack(r); };
+    params.nextPageArrived = [this](const eng::ObjectPtr& r) { CheckMoreCallBack(r); };
+    params.moreTapped = PublicClass::BindTap(&ShangjiaMain::ClickCheckMore, this);
+    params.delegate = this;
+    DishGrid::Grid grid;
+    grid.cellHeight = kCellHeight;
+    const PublicClass::CardHandlers handlers = PublicClass::BindCard<ShangjiaMain>(
+        &ShangjiaMain::SelectOneCaipin, this, &ShangjiaMain::onHttpRequestCompleted, &ShangjiaMain::AddGouwuche,
+        nullptr);
+    grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
+        return PublicClass::CreateOneCaiPin3(record, tag, clip, x, y, handlers);
+    };
+    // Downloaded pictures show 350 x 315 from (0, 110) and go into the cache.
+    grid.picturePosition = eng::Vec2(0, 110);
+    grid.pictureSize = eng::Size(350, 315);
+    grid.pictureTapped = handlers.dish;
+    grid.savePictures = true;
+    m_list.setup(this, this, std::move(params), std::move(grid));
 }
 
 void ShangjiaMain::buildHeader() {
@@ -199,33 +216,27 @@ void ShangjiaMain::buildBars() {
     addChild(categories, 1, kCategoryBarTag);
     m_topHeight += kCategoryBarHeight;
     auto sorts = PublicClass::CreSortLabelMenu(m_sortNames, W, kSortBarHeight, 0, H - m_topHeight - kSortBarHeight,
-                                               m_paixu, &ShangjiaMain::ChangeSort, this, 0, clip);
+                                               m_sort.m_sortIndex, &ShangjiaMain::ChangeSort, this, 0, clip);
     addChild(sorts, 1, kSortBarTag);
     m_topHeight += kSortBarHeight;
 }
 
 // ---- Requests ---------------------------------------------------------------------
 
-std::string ShangjiaMain::listBody() const {
+std::string ShangjiaMain::listBody(int page) const {
     std::string body = "type=1002";
     PublicClass::AppendField(body, "pos_x", nowpos_x);
     PublicClass::AppendField(body, "pos_y", nowpos_y);
     PublicClass::AppendField(body, "shucaitype", PublicClass::IntToString(m_shucaitype - 1));
     PublicClass::AppendField(body, "shopid", m_shopId);
-    PublicClass::AppendField(body, "paixu", PublicClass::IntToString(m_paixu));
-    PublicClass::AppendField(body, "asc", PublicClass::IntToString(m_asc));
-    PublicClass::AppendField(body, "pageindex", PublicClass::IntToString(m_pageIndex));
+    PublicClass::AppendField(body, "paixu", PublicClass::IntToString(m_sort.m_sortIndex));
+    PublicClass::AppendField(body, "asc", PublicClass::IntToString(m_sort.m_ascending));
+    PublicClass::AppendField(body, "pageindex", PublicClass::IntToString(page));
     PublicClass::AppendField(body, "m", "3000");
     return body;
 }
 
-void ShangjiaMain::requestFirstPage() {
-    m_pageIndex = 0;
-    observe(this, "LoadInfoCallBack", [this](const std::string&) {
-        eng::NotificationCenter::instance().remove(this, "LoadInfoCallBack");
-    });
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kShopScript, listBody(), "LoadInfoCallBack", this);
-}
+void ShangjiaMain::requestFirstPage() { m_list.sendFirstPage(listBody(0)); }
 
 void ShangjiaMain::sendToggle() {
     if (m_togglePending) return;
@@ -263,6 +274,14 @@ void ShangjiaMain::GetShangjiaInfo(const std::string& reply) {
     requestFirstPage();
 }
 
+void ShangjiaMain::LoadInfoCallBack(const eng::ObjectPtr& reply) { m_list.LoadInfoCallBack(eng::textOf(reply)); }
+
+void ShangjiaMain::CheckMoreCallBack(const eng::ObjectPtr& reply) { m_list.CheckMoreCallBack(eng::textOf(reply)); }
+
+void ShangjiaMain::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
+    AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());
+}
+
 void ShangjiaMain::AddShouCang(const std::string& reply) {
     eng::NotificationCenter::instance().remove(this, "AddShouCang");
     m_togglePending = false;
@@ -270,8 +289,11 @@ void ShangjiaMain::AddShouCang(const std::string& reply) {
 }
 
 void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response) return;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
+    const std::string tag = response && response->request() ? response->request()->tag() : std::string();
+    if (PublicClass::ToInt(tag) != kBannerPictureTag) {
+        m_list.onHttpRequestCompleted(response);
+        return;
+    }
     eng::log::debug("%s completed", tag.c_str());
     eng::log::debug("response code: %ld", response->statusCode());
     if (!response->succeeded()) {
@@ -279,63 +301,91 @@ void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespo
         eng::log::debug("error buffer: %s", response->errorText().c_str());
         return;
     }
-    if (PublicClass::ToInt(tag) == kBannerPictureTag) {
-        // Kept only for the path it was asked for, and saved only when it decodes.
-        std::vector<std::string> f;
-        PublicClass::split(m_shopInfo, "|", f);
-        const std::string path = PublicClass::Field(f, 9);
-        if (path.empty() || path != m_bannerPath) return;
-        const std::string& data = response->data();
-        if (!PublicClass::CreSpriteWithData(data)) return;
-        PublicClass::savePic(path, data.data(), data.size());
-        showBanner(data);
-    }
+    // Kept only for the path it was asked for, and saved only when it decodes.
+    std::vector<std::string> f;
+    PublicClass::split(m_shopInfo, "|", f);
+    const std::string path = PublicClass::Field(f, 9);
+    if (path.empty() || path != m_bannerPath) return;
+    const std::string& data = response->data();
+    if (!PublicClass::CreSpriteWithData(data)) return;
+    PublicClass::savePic(path, data.data(), data.size());
+    showBanner(data);
 }
 
 // ---- Taps ---------------------------------------------------------------------------
+
+void ShangjiaMain::ClickCheckMore(eng::Node*) { m_list.ClickCheckMore(); }
+
+void ShangjiaMain::SelectOneCaipin(eng::Node*) {
+    if (m_list.m_isMoving) return;
+    // The dish page is not part of the app yet: the tap does nothing.
+}
+
+void ShangjiaMain::AddGouwuche(eng::Node* sender) {
+    if (m_list.m_isMoving) return;
+    m_pendingId = eng::textOf(sender->userObject());
+    if (islogined) {
+        AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
+        return;
+    }
+    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin, this));
+}
+
+void ShangjiaMain::ClickGotoLogin(eng::Node*) {
+    closeDialog();
+    eng::NotificationCenter::instance().observe(this, Login::kResultName,
+                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
+    eng::Stage::instance().pushScene(Login::scene());
+}
+
+void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) {
+    eng::NotificationCenter::instance().remove(this, Login::kResultName);
+    if (islogined) AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
+}
 
 void ShangjiaMain::doshoucang(eng::Node*) {
     if (islogined) {
         sendToggle();
         return;
     }
-    PublicClass::ShowTanKuang(this, PublicClass::CreTanKuang("", kLoginQuestion, &ShangjiaMain::DoNothing,
-                                                             &ShangjiaMain::ClickGotoLogin2, this, this, ""));
+    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin2, this));
 }
 
 void ShangjiaMain::ClickGotoLogin2(eng::Node*) {
-    PublicClass::CloseTanKuang(this);
-    // The login screen is not part of the app yet: the dialog only closes.
+    closeDialog();
+    eng::NotificationCenter::instance().observe(this, Login::kResultName,
+                                                [this](const eng::ObjectPtr& v) { AfterLogin2(v); });
+    eng::Stage::instance().pushScene(Login::scene());
 }
 
 void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, "AfterLogin");
+    eng::NotificationCenter::instance().remove(this, Login::kResultName);
     if (islogined) sendToggle();
 }
 
-void ShangjiaMain::DoNothing(eng::Node*) { PublicClass::CloseTanKuang(this); }
+void ShangjiaMain::showLoginGate(eng::MenuItem::Handler onOk) {
+    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&ShangjiaMain::DoNothing, this), std::move(onOk));
+}
+
+void ShangjiaMain::closeDialog() {
+    PublicClass::CloseTanKuang(this, m_dialog);
+    m_dialog.reset();
+}
+
+void ShangjiaMain::DoNothing(eng::Node*) { closeDialog(); }
 
 void ShangjiaMain::ChangeLabel(eng::Node* sender) {
-    const int i = sender->tag() - PublicClass::kTabTagBase;
-    if (i == m_shucaitype) return;
-    if (auto mark = sender->childByTag(PublicClass::kTabHighlightTag)) mark->setVisible(true);
-    if (eng::Node* tabs = sender->parent())
-        if (auto previous = tabs->childByTag(m_shucaitype + PublicClass::kTabTagBase))
-            if (auto mark = previous->childByTag(PublicClass::kTabHighlightTag)) mark->setVisible(false);
-    m_shucaitype = i;
-    requestFirstPage();
+    if (SortBarRule::MoveMark(sender, m_shucaitype)) requestFirstPage();
 }
 
 void ShangjiaMain::ChangeSort(eng::Node* sender) {
-    (void)sender;
+    if (m_sort.tap(sender) != SortBarRule::Change::None) requestFirstPage();
 }
 
-void ShangjiaMain::ClickGouwuche(eng::Node*) {
-    // The cart screen is not part of the app yet: the tap does nothing.
-}
+void ShangjiaMain::ClickGouwuche(eng::Node*) { eng::Stage::instance().pushScene(GouWuChe::scene()); }
 
 void ShangjiaMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
 
-void ShangjiaMain::onScroll(eng::ScrollView* view) { m_isMoving = view && view->isTouchMoved(); }
+void ShangjiaMain::onScroll(eng::ScrollView* view) { m_list.onScroll(view); }
 
 void ShangjiaMain::onZoom(eng::ScrollView*) {}

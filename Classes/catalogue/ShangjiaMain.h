@@ -17,12 +17,13 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/DishGrid.h"
+#include "shell/SortBarRule.h"
 
 class ShangjiaMain : public eng::Layer, public eng::ScrollViewDelegate {
 public:
     // Screen children.
     static constexpr int kTopBarTag = 11;
-    static constexpr int kTopContentTag = 1;
     static constexpr int kHeaderTag = 90;
     static constexpr int kCategoryBarTag = 12;
     static constexpr int kSortBarTag = 13;
@@ -39,6 +40,7 @@ public:
     static constexpr int kCategoryBarHeight = 68;
     static constexpr int kSortBarHeight = 84;
     static constexpr int kCellHeight = 429;
+    static constexpr const char* kEmptyText = "无此类菜品";
 
     static constexpr const char* kFilledHeart = "res/shangjia/shoucang.png";
     static constexpr const char* kEmptyHeart = "res/shangjia/notshoucang.png";
@@ -50,6 +52,16 @@ public:
 
     // Replies.
     void GetShangjiaInfo(const std::string& reply);
+    // The dish grid.
+    void LoadInfoCallBack(const eng::ObjectPtr& reply);
+    void ClickCheckMore(eng::Node* sender);
+    void CheckMoreCallBack(const eng::ObjectPtr& reply);
+    void SelectOneCaipin(eng::Node* sender);
+    // Adding a dish to the cart and its login gate.
+    void AddGouwuche(eng::Node* sender);
+    void AddGouwucheCallBack(const eng::ObjectPtr& reply);
+    void ClickGotoLogin(eng::Node* sender);
+    void AfterLogin(const eng::ObjectPtr& value);
     void AddShouCang(const std::string& reply);
     // The favourite and its login gate.
     void doshoucang(eng::Node* sender);
@@ -72,8 +84,11 @@ public:
     // State, for the screen's tests.
     int topHeight() const { return m_topHeight; }
     int shucaitype() const { return m_shucaitype; }
-    int paixu() const { return m_paixu; }
-    int asc() const { return m_asc; }
+    int paixu() const { return m_sort.m_sortIndex; }
+    int asc() const { return m_sort.m_ascending; }
+    const DishGrid& list() const { return m_list; }
+    // The dish list request of page `page`.
+    std::string listBody(int page) const;
     eng::Node* header() const { return m_header.get(); }
     eng::MenuItem* favButton() const { return m_favButton.get(); }
     eng::MenuItem* cartButton() const { return m_cartButton.get(); }
@@ -85,31 +100,29 @@ private:
     void fillHeader(const std::vector<std::string>& f);
     void showBanner(const std::string& bytes);
     void setHeart(bool filled);
+    void setupList();
     void buildBars();
     void sendToggle();
     void requestFirstPage();
-    std::string listBody() const;
+    void showLoginGate(eng::MenuItem::Handler onOk);
+    void closeDialog();
 
     int m_topHeight = 0;
     std::string m_shopId;
     std::string m_shopInfo;
     std::vector<std::string> m_categories{"全部", "荤菜", "素菜", "汤羹", "凉菜", "套餐"};
     std::vector<std::string> m_sortNames{"综合", "销量", "评价", "价格"};
-    std::vector<int> m_ascDefaults{0, 0, 0, 1};
     eng::Size m_winSize;
-    bool m_isMoving = false;
-    eng::Color4 m_topColor{255, 255, 255, 255};
     std::shared_ptr<eng::MenuItem> m_cartButton;
     std::shared_ptr<eng::MenuItem> m_favButton;
-    eng::ScrollViewPtr m_scrollView;
     int m_shucaitype = 0;
-    int m_paixu = 0;
-    int m_asc = 0;
-    int m_pageIndex = 0;
-    int m_cellHeight = kCellHeight;
+    // The marked sort tab ("paixu") and its direction ("asc").
+    SortBarRule m_sort;
     eng::NodePtr m_header;
-    std::string m_listText;
+    // The dish grid with its state (page index, joined replies, drag flag, view).
+    DishGrid m_list;
     std::string m_pendingId;
+    eng::NodePtr m_dialog;
     // A favourite toggle is on its way: further taps wait for its answer.
     bool m_togglePending = false;
     // The banner path the download was asked for.

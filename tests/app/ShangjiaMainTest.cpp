@@ -135,9 +135,11 @@ TEST_F(ShangjiaMainTest, OpensWithTopBarEmptyHeaderAndOnlyTheMerchantRequest) {
     Node* bar = page()->childByTag(ShangjiaMain::kTopBarTag).get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->position(), Vec2(0, 1334 - 116));
-    auto* title = dynamic_cast<Label*>(h.find(bar, {ShangjiaMain::kTopContentTag, 1}));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), "商家主页");
+    EXPECT_EQ(h.collect(bar, [](Node* n) {
+                   auto* l = dynamic_cast<Label*>(n);
+                   return l && l->text() == "商家主页";
+               }).size(),
+              1u);
     EXPECT_EQ(page()->header(), page()->childByTag(ShangjiaMain::kHeaderTag).get());
     EXPECT_EQ(page()->header()->position(), Vec2(0, 1334 - 431));
     EXPECT_EQ(page()->header()->contentSize(), Size(750, 315));

@@ -6,7 +6,9 @@
 #include "account/Login.h"
 #include "account/LoginWin.h"
 #include "account/getPassword.h"
+#include "catalogue/ActivityCaipin.h"
 #include "catalogue/ShangjiaMain.h"
+#include "catalogue/ShouCang.h"
 #include "home/ActivityPic.h"
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
@@ -33,6 +35,8 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
         {"ShangjiaMain", [](const ScreenArgs& a) { return ShangjiaMain::scene(argText(a, 0)); }},
+        {"ActivityCaipin", [](const ScreenArgs& a) { return ActivityCaipin::scene(argText(a, 0)); }},
+        {"ShouCang", [](const ScreenArgs&) { return ShouCang::scene(); }},
         {"getPassword", [](const ScreenArgs&) { return getPassword::scene(); }},
         {"ShanghuCenter", [](const ScreenArgs& a) { return ShanghuCenter::scene(argText(a, 0)); }},
         {"ApplyShangjia", [](const ScreenArgs& a) { return ApplyShangjia::scene(argInt(a, 0)); }},
