@@ -20,6 +20,21 @@ constexpr int kBoxMaxChars = 24;
 constexpr int kBoxHeight = 42;
 const char* const kFramePicture = "res/login/shurukuang.png";
 
+// Plain UTF-8 text on one line: no control characters, no broken sequences.
+bool IsOneLineOfText(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        const size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
+        if (extra == 9 || i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- Input checks -----------------------------------------------------------------
@@ -82,6 +97,7 @@ std::string AccountForm::Trim(const std::string& reply) {
 }
 
 bool AccountForm::IsLoginReply(const std::string& trimmedReply) {
+    if (!IsOneLineOfText(trimmedReply)) return false;
     std::vector<std::string> fields;
     PublicClass::split(trimmedReply, "|", fields);
     return fields.size() >= kLoginReplyMinFields && !fields[0].empty() && !fields[13].empty();

@@ -44,8 +44,8 @@ public:
 
     // The reply without leading and trailing blanks, tabs, CR and LF.
     static std::string Trim(const std::string& reply);
-    // A login reply describes an account: at least 14 '|'-fields with a
-    // user id [0] and a sign-in value [13].
+    // A login reply describes an account: one line of UTF-8 text of at
+    // least 14 '|'-fields with a user id [0] and a sign-in value [13].
     static bool IsLoginReply(const std::string& trimmedReply);
     static constexpr int kLoginReplyMinFields = 14;
 
