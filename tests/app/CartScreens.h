@@ -1,0 +1,89 @@
+#pragma once
+// What the cart, checkout, delivery-time and address screen tests share: the
+// stub service, a fresh User with a sign-in value that needs encoding, taps
+// on nodes, and the requests of one type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ServiceUrl.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+#include "home/MainScene.h"
+#include "orders/GouWuChe.h"
+#include "shell/User.h"
+#include "tests/support/FailureCases.h"
+#include "tests/support/ServiceStub.h"
+
+namespace carttest {
+
+constexpr const char* kScript = "APP_ZEL.aspx";
+// The two buttons of a dialog on a 750 x 1334 window.
+constexpr float kDialogCancelX = 195, kDialogOkX = 495, kDialogButtonY = 542;
+
+// One cart line of the service's reply.
+inline std::string cartLine(const std::string& id, const std::string& shop, const std::string& price, int num,
+                            const std::string& picture = "") {
+    return picture + "*菜" + id + "*" + price + "*x*" + std::to_string(num) + "*d" + id + "*" + id + "*店" + shop +
+           "*" + shop;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useServiceUrl(stub.baseUrl());
+        *User::getInstance() = User();
+        User::getInstance()->userid = "42";
+        User::getInstance()->thisrand = "r+1";
+        gouwuchegoods.clear();
+        selectedgoods.clear();
+        eng::Stage::instance().runScene(eng::Scene::create());
+    }
+    void TearDown() override {
+        stub.stop();
+        resetServiceUrl();
+        *User::getInstance() = User();
+    }
+
+    // The running scene's screen, as T.
+    template <class T>
+    T* top() const {
+        eng::Scene* s = h.scene();
+        return s && !s->children().empty() ? dynamic_cast<T*>(s->children().front().get()) : nullptr;
+    }
+    void push(const std::shared_ptr<eng::Scene>& scene) {
+        eng::Stage::instance().pushScene(scene);
+        h.frame();
+    }
+    // A tap at the middle of a node.
+    void tapNode(eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const eng::Size s = node->contentSize();
+        const eng::Vec2 p = node->toWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+        h.tap(p.x, p.y);
+    }
+    // The POSTs of one type so far.
+    std::vector<stub::RecordedRequest> posts(const std::string& type) const {
+        std::vector<stub::RecordedRequest> out;
+        for (const auto& r : stub.requests())
+            if (r.method == "POST" && r.form("type") == type) out.push_back(r);
+        return out;
+    }
+    bool waitForPosts(const std::string& type, size_t n) {
+        return h.runUntil([&] { return posts(type).size() >= n; }, 10);
+    }
+    // Runs frames for a while, so that replies already on their way land.
+    void settle(float seconds = 0.3f) { h.runUntil([] { return false; }, seconds); }
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> out;
+        for (const auto& m : h.messages()) out.push_back(m.text);
+        return out;
+    }
+
+    eng::testkit::Harness h;
+    stub::ServiceStub stub;
+};
+
+}  // namespace carttest
