@@ -30,6 +30,37 @@ inline std::string cartLine(const std::string& id, const std::string& shop, cons
            "*" + shop;
 }
 
+// A checkout hand-over text: items (name, picture, price, quantity, merchant
+// id), the shop fields and the delivery-time list.
+struct Item {
+    std::string name, picture, price, quantity, shop;
+};
+inline std::string handOver(const std::vector<Item>& items, const std::vector<std::string>& shop,
+                            const std::string& times) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (i > 0) text += "├1┤";
+        text += it.name + "├0┤" + it.picture + "├0┤" + it.price + "├0┤" + it.quantity + "├0┤-├0┤" + it.shop;
+    }
+    text += "├2┤";
+    for (size_t i = 0; i < shop.size(); ++i) text += (i > 0 ? "|" : "") + shop[i];
+    return text + "├2┤" + times;
+}
+
+// Records the results a screen posts under one name.
+class ResultWatcher : public eng::Layer {
+public:
+    static std::shared_ptr<ResultWatcher> watching(const std::string& name) {
+        auto w = std::make_shared<ResultWatcher>();
+        ResultWatcher* raw = w.get();
+        eng::NotificationCenter::instance().observe(
+            raw, name, [raw](const eng::ObjectPtr& value) { raw->results.push_back(eng::textOf(value)); });
+        return w;
+    }
+    std::vector<std::string> results;
+};
+
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
