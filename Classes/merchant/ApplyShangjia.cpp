@@ -90,8 +90,8 @@ bool ApplyShangjia::init(int mode) {
 }
 
 eng::NodePtr ApplyShangjia::CreateTopInfo() {
-    return MerchantPage::topInfo("商户申请", m_winSize.width,
-                                 PublicClass::BindTap(&ApplyShangjia::menuCloseCallback, this));
+    return MerchantPage::topBar("商户申请", m_winSize,
+                                PublicClass::BindTap(&ApplyShangjia::menuCloseCallback, this));
 }
 
 // ---- Prefill reply -----------------------------------------------------------

@@ -36,8 +36,8 @@ bool ChangeShopType::init(const std::string& current) {
 }
 
 eng::NodePtr ChangeShopType::CreateTopInfo() {
-    return MerchantPage::topInfo("商户申请", m_winSize.width,
-                                 PublicClass::BindTap(&ChangeShopType::menuCloseCallback, this));
+    return MerchantPage::topBar("商户申请", m_winSize,
+                                PublicClass::BindTap(&ChangeShopType::menuCloseCallback, this));
 }
 
 // ---- Reply ------------------------------------------------------------------

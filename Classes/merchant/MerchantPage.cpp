@@ -1,32 +1,18 @@
 #include "merchant/MerchantPage.h"
 
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/Menu.h"
+#include "home/TopBar.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 
-void MerchantPage::addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topInfo) {
+void MerchantPage::addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topBar) {
     const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
     screen->addChild(PublicClass::CreLayerColor(eng::Color4(242, 240, 234, 255), W, H, 0, 0), 1, kBackgroundTag);
-    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, kTopHeight, 0, H - kTopHeight);
-    screen->addChild(bar, 1, kTopBarTag);
-    if (topInfo) {
-        topInfo->setAnchor(0, 0);
-        topInfo->setPosition(0, 0);
-        bar->addChild(topInfo, 1, kTopInfoTag);
-    }
+    if (topBar) screen->addChild(topBar, 1, TopBar::kTag);
 }
 
-eng::SpritePtr MerchantPage::topInfo(const std::string& title, float width, eng::MenuItem::Handler back) {
-    auto info = eng::Sprite::createEmpty(eng::Size(width, kTopHeight));
-    const int middle = kTopHeight / 2 - 18;
-    info->addChild(PublicClass::CreLabelTTF(title, 33, eng::Color3(52, 52, 52), 0.5f, 0.5f,
-                                            static_cast<int>(width / 2), middle));
-    auto backItem = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, middle, std::move(back), "");
-    auto menu = eng::Menu::create({backItem});
-    menu->setPosition(0, 0);
-    info->addChild(menu, 1);
-    return info;
+eng::NodePtr MerchantPage::topBar(const std::string& title, const eng::Size& win, eng::MenuItem::Handler back) {
+    return TopBar::create(title, std::move(back), static_cast<int>(win.width), static_cast<int>(win.height));
 }
 
 void MerchantPage::message(const std::string& text) { eng::msgbox::show(text, ""); }

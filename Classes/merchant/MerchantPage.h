@@ -1,6 +1,6 @@
 #pragma once
-// What the merchant screens share: the background and the white top bar with
-// its title and back button, the message box with an empty title, and the
+// What the merchant screens share: the background under the standard top
+// bar, the message box with an empty title, and the
 // request step that observes the reply's name, sends, and frees a busy flag
 // when the transport fails.
 #include <string>
@@ -9,7 +9,6 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 #include "shell/HttpConnect.h"
 
 class MerchantPage {
@@ -17,17 +16,13 @@ public:
     MerchantPage() = delete;
 
     static constexpr int kBackgroundTag = 100;
-    static constexpr int kTopBarTag = 11;
-    static constexpr int kTopInfoTag = 1;
     static constexpr int kTopHeight = 116;
 
     // Adds to the screen the background (242, 240, 234) of the window's size
-    // (z 1, tag 100) and the white top bar (z 1, tag 11) holding `topInfo`
-    // at its origin (z 1, tag 1).
-    static void addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topInfo);
-    // The top bar's content on an empty sprite of the bar's size: the title
-    // at 33 points in (52, 52, 52) and the back button on the left.
-    static eng::SpritePtr topInfo(const std::string& title, float width, eng::MenuItem::Handler back);
+    // (z 1, tag 100) and its top bar (z 1, tag 11).
+    static void addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topBar);
+    // The standard top bar with the title and the back button.
+    static eng::NodePtr topBar(const std::string& title, const eng::Size& win, eng::MenuItem::Handler back);
 
     // The engine's message box with an empty title.
     static void message(const std::string& text);

@@ -73,8 +73,8 @@ bool ShanghuCenter::init(const std::string& userId) {
 }
 
 eng::NodePtr ShanghuCenter::CreateTopInfo() {
-    return MerchantPage::topInfo("商户中心", m_winSize.width,
-                                 PublicClass::BindTap(&ShanghuCenter::menuCloseCallback, this));
+    return MerchantPage::topBar("商户中心", m_winSize,
+                                PublicClass::BindTap(&ShanghuCenter::menuCloseCallback, this));
 }
 
 eng::Rect ShanghuCenter::clipRect() const {

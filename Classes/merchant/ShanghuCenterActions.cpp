@@ -8,6 +8,7 @@
 #include "engine/platform/Stage.h"
 #include "merchant/MerchantPage.h"
 #include "merchant/ShanghuCenter.h"
+#include "orders/MyOrder.h"
 #include "shell/PublicClass.h"
 
 namespace {
@@ -182,7 +183,10 @@ void ShanghuCenter::XiugaiCallBack(const eng::ObjectPtr& reply) {
 
 void ShanghuCenter::clickSecondLabels(eng::Node* sender) {
     if (!sender) return;
-    // The merchant's order lists open here once they are part of the app.
+    const int tab = sender->tag() - kToShipTag;
+    eng::NotificationCenter::instance().observe(this, "AfterCheckOrder",
+                                                [this](const eng::ObjectPtr& o) { AfterCheckOrder(o); });
+    eng::Stage::instance().pushScene(MyOrder::scene(tab, 2));
 }
 
 void ShanghuCenter::AfterCheckOrder(const eng::ObjectPtr&) {

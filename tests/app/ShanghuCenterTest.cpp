@@ -15,6 +15,7 @@
 #include "engine/scene/Menu.h"
 #include "merchant/ShanghuCenter.h"
 #include "shell/PublicClass.h"
+#include "orders/MyOrder.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "tests/support/FailureCases.h"
@@ -548,6 +549,30 @@ TEST_F(ShanghuCenterTest, AFailedSettingTakesTheServicesValuesItSends) {
     EXPECT_EQ(box(ShanghuCenter::kFeeTag)->text(), "12");
     EXPECT_EQ(box(ShanghuCenter::kHoursFromTag)->text(), "9");
     EXPECT_EQ(box(ShanghuCenter::kMinimumTag)->text(), "20");
+}
+
+// ---- Order lists -------------------------------------------------------------------------
+
+TEST_F(ShanghuCenterTest, AnOrderButtonOpensTheMerchantsListAndItsCloseReloadsThePage) {
+    open();
+    for (int tag : {ShanghuCenter::kToShipTag, ShanghuCenter::kInDeliveryTag, ShanghuCenter::kDoneTag}) {
+        service.clearRequests();
+        screen->scrollView()->setContentOffset(eng::Vec2(0, -50));
+        tap(orderButton(tag));
+        eng::Scene* top = eng::Stage::instance().runningScene();
+        auto* list = top && !top->children().empty() ? dynamic_cast<MyOrder*>(top->children().front().get()) : nullptr;
+        ASSERT_NE(list, nullptr) << tag;
+        EXPECT_EQ(list->tab(), tag - 11);
+        EXPECT_EQ(list->mode(), MyOrder::kMerchantMode);
+
+        eng::ScrollView* before = screen->scrollView();
+        service.on("fennory.aspx", "1005", {200, "|新店|0|x|8|22|0|0|0|0|0|0|1^"});
+        tap(backButton(list));
+        ASSERT_TRUE(h.runUntil([&] { return screen->scrollView() != before; })) << tag;
+        EXPECT_EQ(posts("fennory.aspx", "1005").size(), 1u);
+        EXPECT_EQ(caption(), "立即开张");
+        EXPECT_EQ(screen->scrollView()->contentOffset(), eng::Vec2(0, 1218 - 977)) << "shown from the top";
+    }
 }
 
 // ---- One request per action ------------------------------------------------------------------
