@@ -13,6 +13,12 @@
 #define FENNORY_JAR_PATH ""
 #endif
 
+// The programs that start a VM (the desktop app, the runner) under the
+// sanitizers: the VM takes SIGSEGV itself, and its threads keep pointers in
+// thread-local storage the leak checker cannot walk. Inert in normal builds.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 namespace desktop {
 
 // The Java side: a VM in this process running the bridge with the desktop

@@ -39,7 +39,10 @@ Harness::Harness(Size frameSize) {
     msgbox::setHandler([this](const std::string& text, const std::string& title) {
         messages_.push_back({text, title});
     });
-    log::setSink([this](const std::string& line) { log_.push_back(line); });
+    log::setSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        log_.push_back(line);
+    });
 }
 
 Harness::~Harness() {
@@ -146,7 +149,13 @@ std::vector<Node*> Harness::collect(Node* from, const std::function<bool(Node*)>
     return out;
 }
 
+std::vector<std::string> Harness::logLines() const {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return log_;
+}
+
 bool Harness::logged(const std::string& needle) const {
+    std::lock_guard<std::mutex> lock(logMutex_);
     for (const auto& l : log_)
         if (l.find(needle) != std::string::npos) return true;
     return false;
@@ -154,6 +163,7 @@ bool Harness::logged(const std::string& needle) const {
 
 void Harness::clearRecords() {
     messages_.clear();
+    std::lock_guard<std::mutex> lock(logMutex_);
     log_.clear();
 }
 

@@ -3,6 +3,7 @@
 // an offscreen frame of a chosen size, recorders for message boxes and log
 // lines), a manual clock, injected touches and keys, and node queries.
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
 
     // Recorders.
     const std::vector<Message>& messages() const { return messages_; }
-    const std::vector<std::string>& logLines() const { return log_; }
+    // Log lines arrive from any thread (HTTP and upload workers): a copy.
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& needle) const;
     void clearRecords();
     const std::string& writableDir() const { return writable_; }
@@ -71,6 +73,7 @@ public:
 private:
     std::vector<Message> messages_;
     std::vector<std::string> log_;
+    mutable std::mutex logMutex_;
     std::string writable_;
     Vec2 last_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -29,9 +30,27 @@ struct Field : TextReceiver {
     void focusLost() override { ++lost; }
 };
 
+// The GL libraries the window loads stay loaded to the end of the process,
+// so the leak checker can name them (tests/lsan.supp) instead of reporting
+// unknown modules they allocated from before being unloaded.
+void pinGlLibraries() {
+    static const bool pinned = [] {
+        for (const char* lib : {"libGLdispatch.so.0", "libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0",
+                                "libGLX_mesa.so.0", "libgbm.so.1", "libglapi.so.0", "libdrm.so.2"})
+            dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+        for (const char* dri : {"swrast_dri.so", "kms_swrast_dri.so"}) {
+            const std::string path = std::string("/usr/lib/") + MULTIARCH_TRIPLET + "/dri/" + dri;
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_NODELETE);
+        }
+        return true;
+    }();
+    (void)pinned;
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
+        pinGlLibraries();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         installWindowFactory();
         if (!Stage::instance().openWindow(750, 1334, "test")) GTEST_SKIP() << "no SDL video driver";

@@ -15,11 +15,6 @@
 #include "engine/platform/JvmLauncher.h"
 #include "engine/testing/Harness.h"
 
-// The VM uses SIGSEGV itself; under AddressSanitizer it must get it.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
-}
-
 namespace {
 
 namespace jni = eng::jni;

@@ -8,6 +8,13 @@
 
 #include "engine/platform/JvmLauncher.h"
 
+// Every program that starts a VM links this file. The VM uses SIGSEGV itself;
+// under AddressSanitizer it must get it. Its threads keep pointers in
+// thread-local storage the leak checker cannot walk, so that scan is off
+// here, and only here.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 namespace testjvm {
 
 namespace {
