@@ -59,9 +59,7 @@ const Check kChecks[] = {
 }  // namespace
 
 std::shared_ptr<eng::Scene> ApplyShangjia::scene(int mode) {
-    auto s = eng::Scene::create();
-    if (auto layer = create(mode)) s->addChild(layer);
-    return s;
+    return MerchantPage::sceneOf<ApplyShangjia>(mode);
 }
 
 std::shared_ptr<ApplyShangjia> ApplyShangjia::create(int mode) { return eng::makeInit<ApplyShangjia>(mode); }
@@ -97,9 +95,7 @@ eng::NodePtr ApplyShangjia::CreateTopInfo() {
 // ---- Prefill reply -----------------------------------------------------------
 
 void ApplyShangjia::gotoShangHu(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "gotoShangHu");
-    std::vector<std::string> f;
-    PublicClass::split(eng::textOf(reply), "|", f);
+    const std::vector<std::string> f = MerchantPage::received(this, "gotoShangHu", reply, "|");
 
     auto addBox = [&](const BoxSpec& b) {
         auto box = PublicClass::CreEditbox(350, 48, nullptr, static_cast<float>(b.x), static_cast<float>(b.y), kDark,

@@ -9,9 +9,7 @@
 #include "shell/PublicClass.h"
 
 std::shared_ptr<eng::Scene> ChangeShopType::scene(const std::string& current) {
-    auto s = eng::Scene::create();
-    if (auto layer = create(current)) s->addChild(layer);
-    return s;
+    return MerchantPage::sceneOf<ChangeShopType>(current);
 }
 
 std::shared_ptr<ChangeShopType> ChangeShopType::create(const std::string& current) {

@@ -17,6 +17,16 @@ eng::NodePtr MerchantPage::topBar(const std::string& title, const eng::Size& win
 
 void MerchantPage::message(const std::string& text) { eng::msgbox::show(text, ""); }
 
+std::vector<std::string> MerchantPage::received(eng::Object* screen, const std::string& tag,
+                                                const eng::ObjectPtr& reply, const std::string& separator,
+                                                bool* busy) {
+    eng::NotificationCenter::instance().remove(screen, tag);
+    if (busy) *busy = false;
+    std::vector<std::string> fields;
+    PublicClass::split(eng::textOf(reply), separator, fields);
+    return fields;
+}
+
 std::string MerchantPage::signedInBody(const std::string& type) {
     const User* user = User::getInstance();
     std::string body = "type=" + type;

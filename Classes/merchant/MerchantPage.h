@@ -3,7 +3,9 @@
 // bar, the message box with an empty title, and the
 // request step that observes the reply's name, sends, and frees a busy flag
 // when the transport fails.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/notify/NotificationCenter.h"
@@ -42,6 +44,19 @@ public:
             onFailure = [busy] { *busy = false; };
         }
         HttpConnect::sharedHttpConnectUtil()->httpconnect(1, script, body, tag, screen, std::move(onFailure));
+    }
+
+    // The first step of a reply's handler: stops observing `tag`, frees the
+    // busy flag and splits the reply's text on `separator`.
+    static std::vector<std::string> received(eng::Object* screen, const std::string& tag, const eng::ObjectPtr& reply,
+                                             const std::string& separator, bool* busy = nullptr);
+
+    // A new scene holding a new screen T made with its factory.
+    template <class T, class Arg>
+    static std::shared_ptr<eng::Scene> sceneOf(const Arg& arg) {
+        auto s = eng::Scene::create();
+        if (auto layer = T::create(arg)) s->addChild(layer);
+        return s;
     }
 
     // "type=N&userid=...&thisrand=..." of the signed-in user, values encoded.

@@ -49,9 +49,7 @@ void addPicture(eng::Node* parent, const char* path, float ax, float ay, int x, 
 }  // namespace
 
 std::shared_ptr<eng::Scene> ShanghuCenter::scene(const std::string& userId) {
-    auto s = eng::Scene::create();
-    if (auto layer = create(userId)) s->addChild(layer);
-    return s;
+    return MerchantPage::sceneOf<ShanghuCenter>(userId);
 }
 
 std::shared_ptr<ShanghuCenter> ShanghuCenter::create(const std::string& userId) {
@@ -237,9 +235,8 @@ void ShanghuCenter::sendLoad() {
 // ---- Load reply -----------------------------------------------------------------
 
 void ShanghuCenter::LoadInfoCallBack(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "GetShangjiaInfo");
-    std::vector<std::string> sections, shop, records;
-    PublicClass::split(eng::textOf(reply), "^", sections);
+    const std::vector<std::string> sections = MerchantPage::received(this, "GetShangjiaInfo", reply, "^");
+    std::vector<std::string> shop, records;
     PublicClass::split(PublicClass::Field(sections, 0), "|", shop);
     PublicClass::split(PublicClass::Field(sections, 1), "*", records);
     // An empty record is no dish (an empty section splits into one).
@@ -330,10 +327,7 @@ void ShanghuCenter::ManageXiaJia(eng::Node* sender) {
 }
 
 void ShanghuCenter::XiajiaCallBack(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "XiajiaCallBack");
-    m_xiajiaBusy = false;
-    std::vector<std::string> f;
-    PublicClass::split(eng::textOf(reply), "*", f);
+    const std::vector<std::string> f = MerchantPage::received(this, "XiajiaCallBack", reply, "*", &m_xiajiaBusy);
     if (PublicClass::Field(f, 0) != "1") {
         MerchantPage::message("操作失败");
         return;

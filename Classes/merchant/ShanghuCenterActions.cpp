@@ -27,10 +27,7 @@ void ShanghuCenter::ClickDaYang(eng::Node*) {
 }
 
 void ShanghuCenter::DaYangCallBack(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "DaYangCallBack");
-    m_dayangBusy = false;
-    std::vector<std::string> f;
-    PublicClass::split(eng::textOf(reply), "*", f);
+    const std::vector<std::string> f = MerchantPage::received(this, "DaYangCallBack", reply, "*", &m_dayangBusy);
     if (PublicClass::Field(f, 0) != "1") {
         MerchantPage::message("操作失败");
         return;
@@ -66,10 +63,7 @@ void ShanghuCenter::ClickTixian(eng::Node*) {
 }
 
 void ShanghuCenter::TixianCallBack(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "TixianCallBack");
-    m_tixianBusy = false;
-    std::vector<std::string> f;
-    PublicClass::split(eng::textOf(reply), "|", f);
+    const std::vector<std::string> f = MerchantPage::received(this, "TixianCallBack", reply, "|", &m_tixianBusy);
     const std::string code = PublicClass::Field(f, 0);
     if (code == "1") {
         MerchantPage::message("提交成功成功，我们会在三个工作日内为您结算");
@@ -153,10 +147,7 @@ void ShanghuCenter::ClickXiugai(eng::Node* sender) {
 }
 
 void ShanghuCenter::XiugaiCallBack(const eng::ObjectPtr& reply) {
-    eng::NotificationCenter::instance().remove(this, "XiugaiCallBack");
-    m_xiugaiBusy = false;
-    std::vector<std::string> f;
-    PublicClass::split(eng::textOf(reply), "|", f);
+    const std::vector<std::string> f = MerchantPage::received(this, "XiugaiCallBack", reply, "|", &m_xiugaiBusy);
     if (PublicClass::Field(f, 0) == "1") {
         MerchantPage::message("修改成功");
         return;
