@@ -24,6 +24,7 @@ public:
     ~ActivityCaipin() override;
     static std::shared_ptr<eng::Scene> scene(const std::string& activityId);
     static std::shared_ptr<ActivityCaipin> create(const std::string& activityId);
+    using eng::Layer::init;  // the plain one stays reachable
     virtual bool init(const std::string& activityId);
 
     // The top bar: title, back button and cart button.

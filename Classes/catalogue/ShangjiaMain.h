@@ -48,6 +48,7 @@ public:
     ~ShangjiaMain() override;
     static std::shared_ptr<eng::Scene> scene(const std::string& shopId);
     static std::shared_ptr<ShangjiaMain> create(const std::string& shopId);
+    using eng::Layer::init;  // the plain one stays reachable
     virtual bool init(const std::string& shopId);
 
     // Replies.

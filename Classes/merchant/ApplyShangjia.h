@@ -34,6 +34,7 @@ public:
     static std::shared_ptr<eng::Scene> scene(int mode);
     static std::shared_ptr<ApplyShangjia> create(int mode);
     ~ApplyShangjia() override;
+    using eng::Layer::init;  // the plain one stays reachable
     virtual bool init(int mode);
 
     eng::NodePtr CreateTopInfo();

@@ -20,6 +20,7 @@ public:
     static std::shared_ptr<eng::Scene> scene(const std::string& current);
     static std::shared_ptr<ChangeShopType> create(const std::string& current);
     ~ChangeShopType() override;
+    using eng::Layer::init;  // the plain one stays reachable
     virtual bool init(const std::string& current);
 
     eng::NodePtr CreateTopInfo();

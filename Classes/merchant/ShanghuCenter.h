@@ -62,6 +62,7 @@ public:
     static std::shared_ptr<eng::Scene> scene(const std::string& userId);
     static std::shared_ptr<ShanghuCenter> create(const std::string& userId);
     ~ShanghuCenter() override;
+    using eng::Layer::init;  // the plain one stays reachable
     virtual bool init(const std::string& userId);
 
     // Scroll-view delegate: keeps whether the current touch has moved.
