@@ -134,9 +134,12 @@ TEST_P(ApplyCheckTest, TheFirstFailingValueStopsTheSubmit) {
         dynamic_cast<eng::Label*>(node(c.tag))->setText(c.value);
     }
     tap(submit());
-    h.runUntil([] { return false; }, 0.3f);
+    const bool sends = std::string(c.message).empty();
+    if (sends) {
+        ASSERT_TRUE(service.waitForRequests(2));
+    }
     const auto sent = posts("shouji.aspx", "1000");
-    if (std::string(c.message).empty()) {
+    if (sends) {
         EXPECT_EQ(sent.size(), 1u);
     } else {
         EXPECT_TRUE(sent.empty());

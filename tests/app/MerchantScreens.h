@@ -74,11 +74,6 @@ protected:
             if (r.method == "POST" && r.script() == script && r.form("type") == type) out.push_back(r);
         return out;
     }
-    // Waits until n requests have arrived and the replies have been handled.
-    void settle(size_t requests) {
-        ASSERT_TRUE(service.waitForRequests(requests));
-        h.runUntil([] { return false; }, 0.3f);
-    }
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
         for (const auto& m : h.messages()) out.push_back(m.text);

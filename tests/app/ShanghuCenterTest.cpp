@@ -223,7 +223,10 @@ TEST_P(ShopPictureTest, FromTheCacheOrDownloadedAndKeptOnlyWhenItDecodes) {
     }
     service.picture(path, c.picture ? good : std::string("<html>no picture</html>"), c.status);
     open(path + kShop + "^" + kDishes);
-    h.runUntil([] { return false; }, 0.4f);
+    if (c.downloaded) {
+        ASSERT_TRUE(h.runUntil([&] { return h.logged("9999 completed"); }));
+    }
+    h.frame();
 
     eng::Node* pic = header(ShanghuCenter::kShopPictureTag);
     EXPECT_EQ(pic != nullptr, c.shown);
@@ -263,7 +266,12 @@ TEST_F(ShanghuCenterTest, APictureForAShopPictureNoLongerShownIsDropped) {
     ASSERT_TRUE(service.waitForRequests(2));
     // A new page with another picture arrives while the old picture is on its way.
     screen->LoadInfoCallBack(eng::StringBox::create("Images/new.jpg" + kShop + "^" + kDishes));
-    h.runUntil([] { return false; }, 0.8f);
+    auto completions = [&] {
+        const std::vector<std::string> lines = h.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("9999 completed") != std::string::npos; });
+    };
+    ASSERT_TRUE(h.runUntil([&] { return completions() == 2; }));
     EXPECT_EQ(header(ShanghuCenter::kShopPictureTag), nullptr);
     EXPECT_FALSE(eng::files::exists(PicCache::cachedFilePath("Images/old.jpg")));
 }
@@ -388,9 +396,12 @@ TEST_P(WithdrawCheckTest, ChecksTheAmountAgainstTheBalanceInCents) {
     open("|店|" + std::string(c.balance) + "|x|8|22|0|0|0|0|0|0|0^");
     box(ShanghuCenter::kWithdrawBoxTag)->setText(c.amount);
     tap(withdraw());
-    h.runUntil([] { return false; }, 0.3f);
+    const bool sends = std::string(c.message).empty();
+    if (sends) {
+        ASSERT_TRUE(service.waitForRequests(2)) << c.amount;
+    }
     const auto sent = posts("shouji.aspx", "1018");
-    if (std::string(c.message).empty()) {
+    if (sends) {
         ASSERT_EQ(sent.size(), 1u) << c.amount;
         EXPECT_EQ(sent[0].body, std::string("type=1018") + kSignedIn + "&shenqingtixian=" +
                                     PublicClass::UrlEncode(c.amount));
@@ -429,7 +440,7 @@ TEST_F(ShanghuCenterTest, WithdrawalRepliesAndTheNewBalance) {
         service.on("shouji.aspx", "1018", {200, row.reply});
         box(ShanghuCenter::kWithdrawBoxTag)->setText("80");
         tap(withdraw());
-        settle(1);
+        ASSERT_TRUE(h.runUntil([&] { return !eng::NotificationCenter::instance().observes(screen, "TixianCallBack"); }));
         EXPECT_EQ(messageTexts(), std::string(row.message).empty() ? std::vector<std::string>{}
                                                                    : std::vector<std::string>{row.message})
             << row.reply;
@@ -467,9 +478,12 @@ TEST_P(SettingCheckTest, ChecksTheBoxesAndSendsTheSettingAsTyped) {
     box(boxTag)->setText(c.first);
     if (c.button == ShanghuCenter::kHoursButtonTag) box(ShanghuCenter::kHoursToTag)->setText(c.second);
     tap(modify(c.button));
-    h.runUntil([] { return false; }, 0.3f);
+    const bool sends = std::string(c.message).empty();
+    if (sends) {
+        ASSERT_TRUE(service.waitForRequests(1));
+    }
     const auto requests = service.requests();
-    if (std::string(c.message).empty()) {
+    if (sends) {
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].script(), "shouji.aspx");
         const std::string body = requests[0].body;
