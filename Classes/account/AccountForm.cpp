@@ -84,6 +84,20 @@ bool AccountForm::Check(eng::EditBox* box, Field field, std::string& member, con
     return false;
 }
 
+bool AccountForm::CheckForm(const Form& f, Field passwordField) {
+    return Check(f.phoneBox, Field::Phone, f.phone) && Check(f.codeBox, Field::Code, f.code) &&
+           Check(f.passwordBox, passwordField, f.password) && Check(f.repeatBox, Field::Repeat, f.repeat, f.password);
+}
+
+std::string AccountForm::FormBody(const char* type, const Form& f) {
+    std::string body = std::string("type=") + type;
+    PublicClass::AppendField(body, "username", f.phone);
+    PublicClass::AppendField(body, "pwd", f.password);
+    PublicClass::AppendField(body, "repwd", f.repeat);
+    PublicClass::AppendField(body, "yanzhengma", f.code);
+    return body;
+}
+
 std::string AccountForm::Placeholder(const char* text, int blanks) { return text + std::string(blanks, ' '); }
 
 // ---- Replies ----------------------------------------------------------------------

@@ -37,6 +37,24 @@ public:
     static bool Check(eng::EditBox* box, Field field, std::string& member,
                       const std::string& password = std::string());
 
+    // The four boxes of a registration or a password reset, with the members
+    // they fill.
+    struct Form {
+        eng::EditBox* phoneBox;
+        eng::EditBox* codeBox;
+        eng::EditBox* passwordBox;
+        eng::EditBox* repeatBox;
+        std::string& phone;
+        std::string& code;
+        std::string& password;
+        std::string& repeat;
+    };
+    // Checks the form in box order (phone, code, password, repeat); the first
+    // failure shows its message. `passwordField` is Password or NewPassword.
+    static bool CheckForm(const Form& form, Field passwordField);
+    // Its request body: "type=" type, then username, pwd, repwd, yanzhengma.
+    static std::string FormBody(const char* type, const Form& form);
+
     // A placeholder: the text followed by `blanks` spaces.
     static std::string Placeholder(const char* text, int blanks);
 

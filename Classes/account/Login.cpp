@@ -54,25 +54,9 @@ bool Login::init() {
     m_winSize = eng::Stage::instance().winSize();
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
 
-    auto page = PublicClass::CreLayerColor(kPageColour, W, H, 0, 0);
-    addChild(page, 1, kLoginPageTag);
-
-    m_topHeight = AccountForm::kTopBarHeight;
-    auto bar = PublicClass::CreLayerColor(kBarColour, W, m_topHeight, 0, H - m_topHeight);
-    page->addChild(bar, 1, kTopBarTag);
-    bar->addChild(CreateTopInfo(), 1, kTopContentTag);
-
-    m_topHeight = 216;
-    auto phoneFrame = AccountForm::CreInputRow(H - m_topHeight, kPhoneBox, 550,
-                                               AccountForm::Placeholder("请输入11位手机号", 1),
-                                               eng::InputMode::Numeric, false, this);
-    page->addChild(phoneFrame, 1, kPhoneFrameTag);
-    const std::string stored = eng::Store::instance().getString(kNameKey);
-    if (!stored.empty()) {
-        m_phone = stored;
-        AccountForm::BoxOf(phoneFrame.get(), kPhoneBox)->setText(stored);
-    }
-    m_loginCodeButton = AccountForm::AddCodeButton(phoneFrame.get(), W, PublicClass::BindTap(&Login::GetYanzhengma, this));
+    eng::Node* page = addPage(kLoginPageTag);
+    eng::Node* phoneFrame = addPhoneRow(page, kPhoneBox, 1, 1, kPhoneFrameTag);
+    m_loginCodeButton = AccountForm::AddCodeButton(phoneFrame, W, PublicClass::BindTap(&Login::GetYanzhengma, this));
     phoneFrame->childByTag(AccountForm::kCodeMenuTag)->setVisible(false);
 
     m_topHeight = 297;
@@ -83,7 +67,7 @@ bool Login::init() {
     m_agreementItem =
         PublicClass::CreMenuItemByImage("res/login/xieyi.png", 0, 1, 0, H - 317, &Login::ClickXieyi, this, "");
     m_agreementItem->setVisible(false);
-    m_loginButton = AccountForm::AddMainButton(page.get(), W, H - 377, "登录", kLoginButtonMenuTag,
+    m_loginButton = AccountForm::AddMainButton(page, W, H - 377, "登录", kLoginButtonMenuTag,
                                                PublicClass::BindTap(&Login::ClickLogin, this));
 
     auto recovery =
@@ -96,6 +80,32 @@ bool Login::init() {
     page->addChild(links, 0);
     page->addChild(CreateSocialMenu(), 1, kSocialMenuTag);
     return true;
+}
+
+eng::Node* Login::addPage(int pageTag) {
+    const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
+    auto page = PublicClass::CreLayerColor(kPageColour, W, H, 0, 0);
+    addChild(page, 1, pageTag);
+    m_topHeight = AccountForm::kTopBarHeight;
+    auto bar = PublicClass::CreLayerColor(kBarColour, W, m_topHeight, 0, H - m_topHeight);
+    page->addChild(bar, 1, kTopBarTag);
+    bar->addChild(CreateTopInfo(), 1, kTopContentTag);
+    return page.get();
+}
+
+eng::Node* Login::addPhoneRow(eng::Node* page, int boxTag, int placeholderBlanks, int z, int frameTag) {
+    m_topHeight = 216;
+    auto frame = AccountForm::CreInputRow(static_cast<int>(m_winSize.height) - m_topHeight, boxTag, 550,
+                                          AccountForm::Placeholder("请输入11位手机号", placeholderBlanks),
+                                          eng::InputMode::Numeric, false, this);
+    page->addChild(frame, z, frameTag);
+    // The number of the last sign-in, when there is one, replaces what m_phone held.
+    const std::string stored = eng::Store::instance().getString(kNameKey);
+    if (!stored.empty()) {
+        m_phone = stored;
+        AccountForm::BoxOf(frame.get(), boxTag)->setText(stored);
+    }
+    return frame.get();
 }
 
 eng::NodePtr Login::CreateTopInfo() {
@@ -111,26 +121,10 @@ eng::NodePtr Login::CreateTopInfo() {
 
 void Login::buildRegisterPage() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto page = PublicClass::CreLayerColor(kPageColour, W, H, 0, 0);
-    addChild(page, 1, kRegisterPageTag);
-
-    m_topHeight = AccountForm::kTopBarHeight;
-    auto bar = PublicClass::CreLayerColor(kBarColour, W, m_topHeight, 0, H - m_topHeight);
-    page->addChild(bar, 1, kTopBarTag);
-    bar->addChild(CreateTopInfo(), 1, kTopContentTag);
-
-    m_topHeight = 216;
-    auto phoneFrame = AccountForm::CreInputRow(H - m_topHeight, kRegisterPhoneBox, 550,
-                                               AccountForm::Placeholder("请输入11位手机号", 2),
-                                               eng::InputMode::Numeric, false, this);
-    page->addChild(phoneFrame, 0);
-    const std::string stored = eng::Store::instance().getString(kNameKey);
-    if (!stored.empty()) {
-        m_phone = stored;
-        AccountForm::BoxOf(phoneFrame.get(), kRegisterPhoneBox)->setText(stored);
-    }
+    eng::Node* page = addPage(kRegisterPageTag);
+    eng::Node* phoneFrame = addPhoneRow(page, kRegisterPhoneBox, 2, 0, eng::Node::kNoTag);
     m_registerCodeButton =
-        AccountForm::AddCodeButton(phoneFrame.get(), W, PublicClass::BindTap(&Login::GetYanzhengma, this));
+        AccountForm::AddCodeButton(phoneFrame, W, PublicClass::BindTap(&Login::GetYanzhengma, this));
     // While a countdown runs, no get-code button takes a tap.
     m_registerCodeButton->setEnabled(m_countdownTimer == 0);
 
@@ -151,7 +145,7 @@ void Login::buildRegisterPage() {
                        0);
     }
 
-    m_registerButton = AccountForm::AddMainButton(page.get(), W, H - 482, "注册", kRegisterButtonMenuTag,
+    m_registerButton = AccountForm::AddMainButton(page, W, H - 482, "注册", kRegisterButtonMenuTag,
                                                   PublicClass::BindTap(&Login::ClickLogin, this));
     auto agreement =
         PublicClass::CreMenuItemByImage("res/login/xieyi.png", 0, 1, 0, H - 612, &Login::ClickXieyi, this, "");
@@ -406,20 +400,14 @@ void Login::ClickLogin(eng::Node*) {
         return;
     }
     if (!m_registerButton->isEnabled()) return;
-    if (!AccountForm::Check(box(kRegisterPhoneBox), Field::Phone, m_phone) ||
-        !AccountForm::Check(box(kRegisterCodeBox), Field::Code, m_code) ||
-        !AccountForm::Check(box(kRegisterPasswordBox), Field::Password, m_password) ||
-        !AccountForm::Check(box(kRegisterRepeatBox), Field::Repeat, m_repeatPassword, m_password))
-        return;
+    const AccountForm::Form form{box(kRegisterPhoneBox), box(kRegisterCodeBox), box(kRegisterPasswordBox),
+                                 box(kRegisterRepeatBox), m_phone, m_code, m_password, m_repeatPassword};
+    if (!AccountForm::CheckForm(form, Field::Password)) return;
     eng::NotificationCenter::instance().observe(this, "LoginCallBack3",
                                                 [this](const eng::ObjectPtr& r) { LoginCallBack3(eng::textOf(r)); });
-    std::string body = "type=5";
-    PublicClass::AppendField(body, "username", m_phone);
-    PublicClass::AppendField(body, "pwd", m_password);
-    PublicClass::AppendField(body, "repwd", m_repeatPassword);
-    PublicClass::AppendField(body, "yanzhengma", m_code);
     m_registerButton->setEnabled(false);
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "Default.aspx", body, "LoginCallBack3", this,
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "Default.aspx", AccountForm::FormBody("5", form),
+                                                      "LoginCallBack3", this,
                                                       [this] { m_registerButton->setEnabled(true); });
 }
 

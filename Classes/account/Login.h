@@ -111,6 +111,9 @@ public:
 
 private:
     void buildRegisterPage();
+    // A page (W x H, tag pageTag) with its top bar; the phone row of a page.
+    eng::Node* addPage(int pageTag);
+    eng::Node* addPhoneRow(eng::Node* page, int boxTag, int placeholderBlanks, int z, int frameTag);
     eng::NodePtr CreateSocialMenu();
     // Sends a login request (types 2, 22, 11) under its notification name.
     void sendLogin(const std::string& body, const std::string& script, const std::string& tag, bool social);

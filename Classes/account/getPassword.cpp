@@ -153,20 +153,14 @@ void getPassword::GetYanzhengma(eng::Node*) {
 
 void getPassword::ClickLogin(eng::Node*) {
     if (!m_resetButton->isEnabled()) return;
-    if (!AccountForm::Check(box(kPhoneBox), Field::Phone, m_phone) ||
-        !AccountForm::Check(box(kCodeBox), Field::Code, m_code) ||
-        !AccountForm::Check(box(kPasswordBox), Field::NewPassword, m_password) ||
-        !AccountForm::Check(box(kRepeatBox), Field::Repeat, m_repeatPassword, m_password))
-        return;
+    const AccountForm::Form form{box(kPhoneBox), box(kCodeBox), box(kPasswordBox), box(kRepeatBox),
+                                 m_phone,        m_code,         m_password,         m_repeatPassword};
+    if (!AccountForm::CheckForm(form, Field::NewPassword)) return;
     eng::NotificationCenter::instance().observe(this, "LoginCallBack3",
                                                 [this](const eng::ObjectPtr& r) { LoginCallBack3(eng::textOf(r)); });
-    std::string body = "type=4";
-    PublicClass::AppendField(body, "username", m_phone);
-    PublicClass::AppendField(body, "pwd", m_password);
-    PublicClass::AppendField(body, "repwd", m_repeatPassword);
-    PublicClass::AppendField(body, "yanzhengma", m_code);
     m_resetButton->setEnabled(false);
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", body, "LoginCallBack3", this,
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "fennory.aspx", AccountForm::FormBody("4", form),
+                                                      "LoginCallBack3", this,
                                                       [this] { m_resetButton->setEnabled(true); });
 }
 

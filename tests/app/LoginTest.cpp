@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AccountScreens.h"
+#include "account/AccountForm.h"
 #include "account/LoginWin.h"
 #include "account/getPassword.h"
 #include "shell/HttpConnect.h"
@@ -779,6 +780,33 @@ TEST_F(LoginTest, NoSecretReachesTheLogOrAFile) {
             EXPECT_EQ(content.find(secret), std::string::npos) << entry.path();
     }
     EXPECT_GE(files, 1u) << "the stored settings were written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountReplies, WhatCountsAsALoginReply) {
+    const std::string base = accounttest::loginReply();
+    const struct {
+        std::string reply;
+        bool counts;
+    } rows[] = {
+        {base, true},
+        {base + "|extra|fields", true},                        // fields after 20 are ignored
+        {"u|1|0|n|p|a|x|1|2|3|f|f|f|R", true},                 // 14 fields
+        {"u|1|0|n|p|a|x|1|2|3|f|f|f", false},                  // 13 fields
+        {"|1|0|n|p|a|x|1|2|3|f|f|f|R", false},                 // no user id
+        {"u|1|0|n|p|a|x|1|2|3|f|f|f|", false},                 // no sign-in value
+        {"u|1|0|n|p|a\nx|1|2|3|f|f|f|R", false},               // two lines
+        {"u|1|0|n|p|a\tx|1|2|3|f|f|f|R", false},               // a control character
+        {"u|1|0|\xE7\x8E|p|a|x|1|2|3|f|f|f|R", false},         // a broken UTF-8 sequence
+        {"u|1|0|\xC0\xAF|p|a|x|1|2|3|f|f|f|R", false},         // an overlong form
+        {"u|1|0|\xE7\x8E\x8B|p|a|x|1|2|3|f|f|f|R\xE7\x8E", false},  // cut at the end
+    };
+    for (const auto& row : rows) EXPECT_EQ(AccountForm::IsLoginReply(row.reply), row.counts) << row.reply;
+    EXPECT_EQ(AccountForm::Trim(" \t-1\r\n"), "-1");
+    EXPECT_EQ(AccountForm::Trim("\r\n"), "");
 }
 
 }  // namespace
