@@ -253,6 +253,7 @@ void Login::LoginCallBack3(const std::string& reply) {
 }
 
 void Login::succeed(const char* message, const std::string& reply, const std::string& phone) {
+    if (m_closing) return;  // signed in already, waiting to close
     eng::msgbox::show(message, "");
     AfterLogin(phone, reply);
     menuCloseCallback(nullptr);
