@@ -37,7 +37,7 @@ const eng::Color3 kDark(52, 52, 52);
 // Every observer the screen and its tabs may hold; teardown removes them.
 const char* const kObservedNames[] = {kVersionTag,   kFeedTag,      kPickerResult, kLoginResult,
                                       kAddressResult, kMeCountsTag, "CreateDiancai", "CheckMoreCallBack",
-                                      "Activity_end", "GetPhoneCallBack", "gotoShangHu"};
+                                      "Activity_end", "getKefuDianHua", "gotoShangHu", "AfterCheckOrder"};
 
 // A menu holding one item, placed at (0, 0).
 std::shared_ptr<eng::Menu> menuOf(const eng::MenuItemPtr& item) {
@@ -151,7 +151,7 @@ void MainScene::CreateBottomInfo() {
         {kShouyeItemTag, "res/newnew/main_shouye.png", "res/newnew/main_shouye_selected.png", 0, 0,
          &MainScene::ClickShouye},
         {kDiancaiItemTag, "res/newnew/main_diancai.png", "res/newnew/main_diancai_selected.png", 0.5f, W / 2, nullptr},
-        {kMeItemTag, "res/newnew/main_wo.png", "res/newnew/main_wo_selected.png", 1, W, nullptr},
+        {kMeItemTag, "res/newnew/main_wo.png", "res/newnew/main_wo_selected.png", 1, W, &MainScene::ClickMe},
     };
     auto bar = eng::Menu::create();
     bar->setAnchor(0, 0);
@@ -231,11 +231,6 @@ void MainScene::getBanBen(const eng::ObjectPtr& reply) {
     }
 }
 
-void MainScene::LoadInfoCallBack(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, kFeedTag);
-    hideSpinner();
-}
-
 std::string MainScene::positionLabelText(const std::string& place) {
     if (place.empty()) return kNoPositionText;
     size_t i = 0, units = 0;
@@ -294,8 +289,9 @@ void MainScene::AfterLogin(const eng::ObjectPtr&) {
     if (m_currentTab == 0) {
         setCartBadge(User::getInstance()->cartcount);
         pushCart();
+    } else if (childByTag(kMeLayerTag)) {
+        meAfterLogin();
     }
-    // The me tab's own sign-in (its header and counts) is handled by its source.
 }
 
 void MainScene::AfterPopFromAddr(const eng::ObjectPtr&) {

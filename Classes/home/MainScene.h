@@ -9,6 +9,7 @@
 // the tab sources the feed, the ordering tab and the me tab. The tab
 // sources build their layers on a first visit and switch to them with
 // showTab(tab), which applies the one tab rule of the bottom bar.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
 #include "engine/input/Touch.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
@@ -90,8 +93,6 @@ public:
     void AfterChangeDingWei(const eng::ObjectPtr& position);
     void AfterLogin(const eng::ObjectPtr& value);
     void AfterPopFromAddr(const eng::ObjectPtr& value);
-    // The feed reply (the feed source replaces the shell's placeholder).
-    void LoadInfoCallBack(const eng::ObjectPtr& reply);
     // The location answer, bound into MyNativeHelper::m_locationCallBack.
     void DealWithMap(std::string status, MyNativeHelper::Texts cities, MyNativeHelper::Texts addresses,
                      MyNativeHelper::Texts names, float first, float second);
@@ -115,6 +116,81 @@ public:
     void editingEnded(eng::EditBox* box) override;
     void textChanged(eng::EditBox* box, const std::string& text) override;
     void returnPressed(eng::EditBox* box) override;
+
+    // ---- Home feed (MainSceneFeed.cpp) ------------------------------------------
+    // Nodes of the feed: its scroll view in the home layer, and in its
+    // container the banner and activity strips (dots at marker + 1 + i, the
+    // marker a child of the current page's dot), the category strip and the
+    // recommended rows' menu.
+    static constexpr int kTabScrollViewTag = 20;
+    static constexpr int kBannerViewTag = 9851;
+    static constexpr int kBannerMarkerTag = 5000;
+    static constexpr int kActivityViewTag = 7738;
+    static constexpr int kActivityMarkerTag = 6000;
+    static constexpr int kCategoryStripTag = 12;
+    static constexpr int kRecommendMenuTag = 14;
+    static constexpr int kRecommendRowTagBase = 10000;
+    // Picture download tags by slot, and how many slots each range holds:
+    // ordering-tab cards 1000 + i, banner pages 5000 + i, activity pages
+    // 6000 + i, recommended rows 10000 + i.
+    static constexpr int kCardPictureTagBase = 1000;
+    static constexpr int kBannerPictureTagBase = 5000;
+    static constexpr int kActivityPictureTagBase = 6000;
+    static constexpr int kMaxBanners = 1000;
+    static constexpr int kMaxActivities = 4000;
+    static constexpr int kMaxCards = 4000;
+
+    // The feed reply: rebuilds the feed from scratch (an empty reply only
+    // removes it).
+    void LoadInfoCallBack(const eng::ObjectPtr& reply);
+    // One recommended row, tagged 10000 + index.
+    std::shared_ptr<eng::LabelItem> CreateOneItem2(const std::string& record, int index);
+    // Page turns of both strips move their marker.
+    void pageViewEvent(eng::PageView* sender, eng::PageEvent event);
+    // Touches of a page's picture: a tap (3 moves at most) opens its promotion.
+    void page_activity(eng::Widget* sender, eng::TouchEventType type);
+    // "Activity_end" ("page|strip tag"): pushes the tapped promotion.
+    void Activity_end(const eng::ObjectPtr& payload);
+    void ChooseLabel(eng::Node* sender);
+    void ChooseOneItem(eng::Node* sender);
+    // The auto-paging timer, every second while a feed has activity pages.
+    void Move(float elapsed);
+    // Downloads a picture for slot `tag`; only its answer is placed there.
+    void GetPicByHttp(const std::string& path, int tag);
+    void onHttpRequestCompleted(eng::HttpClient* client, const eng::HttpResponsePtr& response);
+    // The time of day in milliseconds (debug timing).
+    static double getMillSecond();
+    // The x of the first of `count` dots 25 apart centred on a strip `width` wide.
+    static int dotsStartX(int count, int width);
+
+    // ---- Me tab (MainSceneMe.cpp) ---------------------------------------------------
+    // The content (1334 high) of the tab's scroll view holds the header (its
+    // name or sign-in text 70), row 1 (menu 2), row 2 (menu 3) and the list
+    // (menu 4); an entry's badge is its child 11, the phone label the child
+    // 11 of list entry 15.
+    static constexpr int kMeContentHeight = 1334;
+    static constexpr int kMeHeaderTag = 1;
+    static constexpr int kMeNameTag = 70;
+    static constexpr int kMeRow1Tag = 2;
+    static constexpr int kMeRow2Tag = 3;
+    static constexpr int kMeListTag = 4;
+    static constexpr int kMePhoneEntryTag = 15;
+    static constexpr int kMePhoneLabelTag = 11;
+    static constexpr int kMeBadgeTag = 11;
+    // A service-phone reply longer than this, or with other characters than
+    // digits, blanks and "+-(),", is no phone number.
+    static constexpr size_t kMaxPhoneLength = 32;
+
+    void ClickMe(eng::Node* sender);
+    void clickFirstLabels(eng::Node* sender);
+    void clickSecondLabels(eng::Node* sender);
+    void clickLeftLabels(eng::Node* sender);
+    void callTel2(eng::Node* sender);
+    void getKefuDianHua(const eng::ObjectPtr& reply);
+    void CreateMeCallBack(const eng::ObjectPtr& reply);
+    void gotoShangHu(const eng::ObjectPtr& reply);
+    void AfterCheckOrder(const eng::ObjectPtr& value);
+    static bool isPhoneText(const std::string& text);
 
     // ---- Builders and steps the tab sources share -----------------------------
     eng::NodePtr createTopInfo();
@@ -196,6 +272,43 @@ public:
     eng::NodePtr m_servicePhoneEntry;
 
 private:
+    // Feed.
+    struct StripLayout {
+        int height;
+        int bottom;          // the strip's lower edge in the container
+        float threshold;     // page-turn threshold
+        int viewTag;
+        int markerTag;       // dots are markerTag + 1 + i
+        int pictureTagBase;
+        int maxDots;
+        int maxDownloads;    // records beyond it have no download tag
+    };
+    void addStrip(eng::Node* container, const std::vector<std::string>& records, const StripLayout& strip);
+    void addMarker(eng::Node* dot, int markerTag);
+    void removeFeed();
+    void startAutoPaging();
+    void placeRowPicture(int tag, const eng::TexturePtr& texture);
+    void placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height, const std::string& path,
+                          const eng::TexturePtr& texture, const std::string& bytes);
+    void openActivityPicture(const std::string& path);
+    void openActivityDishes(const std::string& id);
+    int m_moveTimer = 0;
+    bool m_tapRefused = false;                   // the touch began outside the feed's view
+    std::map<int, std::string> m_wantedPictures;  // slot tag -> the path its download is for
+
+    // Me tab.
+    void showMeName(eng::Node* header);
+    eng::Node* meContent() const;
+    eng::Node* meEntry(int menuTag, int tag) const;
+    void sendMeCounts();
+    void meAfterLogin();
+    void openCoupons(const std::string& kind);
+    void openFavourites();
+    void openOrders(int tab);
+    void openAddressForm();
+    void openMerchantApplication(int mode);
+    void openMerchantCentre(const std::string& userId);
+
     // After a failed version or feed request: a hidden spinner stops turning.
     void onFailedRequest();
     // The position label and the button's tap area for nowposition.
