@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
 #include "shell/CustomMenu.h"
@@ -406,7 +407,7 @@ void MainScene::ChooseLabel(eng::Node* sender) {
 
 void MainScene::ChooseOneItem(eng::Node* sender) {
     if (m_isMoved || !sender) return;
-    // The merchant page is not part of this build yet.
+    eng::Stage::instance().pushScene(ShangjiaMain::scene(eng::textOf(sender->userObject())));
 }
 
 double MainScene::getMillSecond() {

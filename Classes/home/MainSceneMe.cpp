@@ -2,6 +2,11 @@
 // the four order entries, address, wallet, share, merchant centre, service
 // phone), its counts badges, the service phone and the merchant status.
 #include "home/MainScene.h"
+#include "merchant/ApplyShangjia.h"
+#include "merchant/ShanghuCenter.h"
+#include "orders/AdressManage.h"
+#include "orders/MyHongBao.h"
+#include "orders/MyOrder.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
@@ -19,6 +24,7 @@ const char* const kPhoneTag = "getKefuDianHua";
 const char* const kCountsTag = "CreateMeCallBack";
 const char* const kStatusTag = "gotoShangHu";
 const char* const kOrdersClosed = "AfterCheckOrder";
+const char* const kAddressResult = "AfterBackToJieSuan";
 const char* const kSignInFirst = "请先登录";
 const eng::Color3 kWhite(255, 255, 255);
 const eng::Color4 kMeBackground(232, 230, 225, 255);
@@ -283,12 +289,26 @@ void MainScene::callTel2(eng::Node*) {
 }
 
 // ---- Screens of the me tab ---------------------------------------------------------
-// Each push waits for its screen to be part of this build; until then the
-// tap does nothing and observes nothing.
 
-void MainScene::openCoupons(const std::string&) {}
+void MainScene::openCoupons(const std::string& kind) { eng::Stage::instance().pushScene(MyHongBao::scene(kind)); }
+
+// The favourite merchants are not part of this build yet: nothing is pushed.
 void MainScene::openFavourites() {}
-void MainScene::openOrders(int) {}
-void MainScene::openAddressForm() {}
-void MainScene::openMerchantApplication(int) {}
-void MainScene::openMerchantCentre(const std::string&) {}
+
+void MainScene::openOrders(int tab) {
+    eng::NotificationCenter::instance().observe(this, kOrdersClosed,
+                                                [this](const eng::ObjectPtr& value) { AfterCheckOrder(value); });
+    eng::Stage::instance().pushScene(MyOrder::scene(tab, 1));
+}
+
+void MainScene::openAddressForm() {
+    eng::NotificationCenter::instance().observe(this, kAddressResult,
+                                                [this](const eng::ObjectPtr& value) { AfterPopFromAddr(value); });
+    eng::Stage::instance().pushScene(AdressManage::scene(2));
+}
+
+void MainScene::openMerchantApplication(int mode) { eng::Stage::instance().pushScene(ApplyShangjia::scene(mode)); }
+
+void MainScene::openMerchantCentre(const std::string& userId) {
+    eng::Stage::instance().pushScene(ShanghuCenter::scene(userId));
+}
