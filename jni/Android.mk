@@ -60,6 +60,7 @@ LOCAL_SRC_FILES := \
     ../Classes/home/ChangeCity.cpp \
     ../Classes/home/ChangeDingWei.cpp \
     ../Classes/home/MainScene.cpp \
+    ../Classes/home/MainSceneDiancai.cpp \
     ../Classes/home/MainSceneFeed.cpp \
     ../Classes/home/MainSceneMe.cpp \
     ../Classes/home/TopBar.cpp \

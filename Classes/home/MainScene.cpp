@@ -150,7 +150,8 @@ void MainScene::CreateBottomInfo() {
     const Item items[] = {
         {kShouyeItemTag, "res/newnew/main_shouye.png", "res/newnew/main_shouye_selected.png", 0, 0,
          &MainScene::ClickShouye},
-        {kDiancaiItemTag, "res/newnew/main_diancai.png", "res/newnew/main_diancai_selected.png", 0.5f, W / 2, nullptr},
+        {kDiancaiItemTag, "res/newnew/main_diancai.png", "res/newnew/main_diancai_selected.png", 0.5f, W / 2,
+         &MainScene::ClickDiancai},
         {kMeItemTag, "res/newnew/main_wo.png", "res/newnew/main_wo_selected.png", 1, W, &MainScene::ClickMe},
     };
     auto bar = eng::Menu::create();
@@ -382,6 +383,7 @@ void MainScene::onKeyReleased(eng::Key key) {
 
 void MainScene::onScroll(eng::ScrollView* view) {
     if (view) m_isMoved = view->isTouchMoved();
+    m_diancaiList.onScroll(view);
 }
 
 void MainScene::onZoom(eng::ScrollView*) {}

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/MerchantColumn.h"
 #include "shell/MyNativeHelper.h"
+#include "shell/SortBarRule.h"
 #include "shell/Veg.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
@@ -163,6 +165,21 @@ public:
     // The x of the first of `count` dots 25 apart centred on a strip `width` wide.
     static int dotsStartX(int count, int width);
 
+    // ---- Ordering tab (MainSceneDiancai.cpp) -------------------------------------------
+    // In the tab's layer: the sort bar (128 high, at the top) and the list's
+    // scroll view (20) or its empty text (110).
+    static constexpr int kSortBarTag = 13;
+    static constexpr int kSortBarHeight = 128;
+
+    void ClickDiancai(eng::Node* sender);
+    void CreateDiancai(const eng::ObjectPtr& reply);
+    void ClickCheckMore(eng::Node* sender);
+    void ClickCheckMoreCallBack(const eng::ObjectPtr& reply);
+    void ClickOneShangjia(eng::Node* sender);
+    void ChangeSort(eng::Node* sender);
+    // The merchant-list request for page `page` under the kept sort.
+    std::string diancaiBody(int page) const;
+
     // ---- Me tab (MainSceneMe.cpp) ---------------------------------------------------
     // The content (1334 high) of the tab's scroll view holds the header (its
     // name or sign-in text 70), row 1 (menu 2), row 2 (menu 3) and the list
@@ -259,13 +276,10 @@ public:
     int m_activityPeriod = 4;
     int m_tapMoveCount = 0;
 
-    // Ordering tab.
+    // Ordering tab: the sort kept for the life of the screen, and its list.
     std::vector<std::string> m_sortLabels{"综合", "销量", "评价", "价格"};
-    int m_defaultAsc[4] = {0, 0, 0, 1};
-    int m_sortIndex = 0;
-    int m_asc = 0;
-    int m_pageIndex = 0;
-    std::string m_merchantText;       // the loaded pages joined by '*'
+    SortBarRule m_sort;
+    MerchantColumn m_diancaiList;
 
     // Me tab.
     std::string m_servicePhone;
@@ -295,6 +309,11 @@ private:
     int m_moveTimer = 0;
     bool m_tapRefused = false;                   // the touch began outside the feed's view
     std::map<int, std::string> m_wantedPictures;  // slot tag -> the path its download is for
+
+    // Ordering tab.
+    void setupDiancaiList();
+    void showKeptPriceArrow(eng::Node* bar);
+    bool m_diancaiReady = false;
 
     // Me tab.
     void showMeName(eng::Node* header);

@@ -247,6 +247,10 @@ void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
     if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
     eng::log::debug("response code: %ld", response->statusCode());
     const int t = PublicClass::ToInt(tag);
+    if (t >= kCardPictureTagBase && t < kBannerPictureTagBase) {
+        m_diancaiList.onHttpRequestCompleted(response);
+        return;
+    }
 
     // Only the download its slot still waits for is placed (a rebuilt feed or
     // list may have asked the same slot for another picture since).

@@ -6,6 +6,7 @@
 #include "engine/platform/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 
@@ -44,6 +45,10 @@ eng::Node* PagedList::container() const {
 
 eng::Rect PagedList::clipRect() const {
     if (m_params.clip.size.width > 0 && m_params.clip.size.height > 0) return m_params.clip;
+    return viewRect();
+}
+
+eng::Rect PagedList::viewRect() const {
     return eng::Rect(0, static_cast<float>(m_params.viewBottom), static_cast<float>(m_width),
                      static_cast<float>(m_height - m_topHeight - m_params.viewBottom));
 }
@@ -170,7 +175,9 @@ void PagedList::addMoreItem(eng::Node* content) {
     item->addChild(PublicClass::CreLabelTTF(kMoreText, 30, kGrey, 0.5f, 0.5f, (m_width - 20) / 2, 50), 1,
                    kMoreLabelTag);
     item->setTag(kMoreItemTag);
-    auto menu = eng::Menu::create();
+    // Clipped to the list's view: scrolled under a bar, the item takes no tap
+    // meant for the bar.
+    auto menu = CustomMenu::create(viewRect());
     menu->setAnchor(0, 0);
     menu->setPosition(0, 0);
     menu->addChild(item);

@@ -139,6 +139,8 @@ protected:
     int winHeight() const { return m_height; }
     // The rectangle the list's items take touches in.
     eng::Rect clipRect() const;
+    // The list's view in world coordinates (the more item takes touches there).
+    eng::Rect viewRect() const;
     // Whether a picture response was asked for `path` (the request's URL is
     // the service base URL and the path).
     static bool askedFor(const eng::HttpResponsePtr& response, const std::string& path);

@@ -302,15 +302,15 @@ int main(int argc, char** argv) {
     ok &= merchantPicture(dir, "Images/shangjia/1.jpg", "老张家常菜", kRed);
     ok &= merchantPicture(dir, "Images/shangjia/2.jpg", "渔家小院", Rgb{30, 136, 229});
     ok &= merchantPicture(dir, "Images/shangjia/3.jpg", "山东煎饼铺", kOrange);
-    ok &= banner(dir, "Images/banner/1.jpg", 750, 380, Rgb{239, 83, 80}, Rgb{255, 138, 101}, "新用户立减5元",
+    ok &= banner(dir, "Images/banner/banner1.jpg", 750, 380, Rgb{239, 83, 80}, Rgb{255, 138, 101}, "新用户立减5元",
                  "首单满20元可用 · 即日起至月底");
-    ok &= banner(dir, "Images/banner/2.jpg", 750, 380, Rgb{67, 160, 71}, Rgb{156, 204, 101}, "周末鲜蔬节",
+    ok &= banner(dir, "Images/banner/banner2.jpg", 750, 380, Rgb{67, 160, 71}, Rgb{156, 204, 101}, "周末鲜蔬节",
                  "时令蔬菜满50减8");
-    ok &= banner(dir, "Images/activity/1.jpg", 750, 191, Rgb{255, 160, 0}, Rgb{255, 213, 79}, "今日特价",
+    ok &= banner(dir, "Images/activity/activity1.jpg", 750, 191, Rgb{255, 160, 0}, Rgb{255, 213, 79}, "今日特价",
                  "精选家常菜 低至5折");
-    ok &= banner(dir, "Images/activity/2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤羹专场",
+    ok &= banner(dir, "Images/activity/activity2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤羹专场",
                  "暖心好汤 第二份半价");
-    ok &= poster(dir, "Images/activity/1_page.jpg");
+    ok &= poster(dir, "Images/activity/activity1_page.jpg");
     ok &= shopBanner(dir, "Images/shangjia/banner1.jpg");
     IMG_Quit();
     TTF_Quit();
