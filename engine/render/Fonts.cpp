@@ -17,6 +17,9 @@ namespace {
 
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    // Each font file's bytes, read once: glyphs are then loaded from memory
+    // instead of by a seek and a read of the file for every glyph.
+    std::map<std::string, std::string> files;
     std::set<std::string> reported;
     ~FontCache() {
         for (auto& kv : open)
@@ -24,6 +27,23 @@ struct FontCache {
         open.clear();
     }
 };
+
+// The file's bytes, or nullptr when it cannot be read.
+const std::string* fileBytes(FontCache& c, const std::string& path) {
+    auto it = c.files.find(path);
+    if (it != c.files.end()) return &it->second;
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (!in) return nullptr;
+    std::string bytes;
+    const Sint64 size = SDL_RWsize(in);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        if (SDL_RWread(in, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(in);
+    if (bytes.empty()) return nullptr;
+    return &c.files.emplace(path, std::move(bytes)).first->second;
+}
 
 FontCache& cache() {
     static FontCache c;
@@ -37,7 +57,10 @@ TTF_Font* font(const std::string& path, int size) {
     auto& c = cache();
     auto it = c.open.find(key);
     if (it != c.open.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    TTF_Font* f = nullptr;
+    if (const std::string* bytes = fileBytes(c, path))
+        if (SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
+            f = TTF_OpenFontIndexRW(in, 1, size, 0);
     if (!f && c.reported.insert(path).second) log::write("font cannot be opened: " + path);
     if (f) TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
     c.open[key] = f;
