@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "PictureBytes.h"
 #include "ServiceUrl.h"
+#include "account/Login.h"
+#include "orders/GouWuChe.h"
+#include "shell/PagedList.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/MainScene.h"
 #include "shell/PicCache.h"
@@ -33,16 +37,6 @@ const char* const kShop = "老张家常菜|3.5|1268|850|9|21|20|5|50||1";
 
 std::string shopReply(const std::string& rating, const std::string& banner = "", const std::string& fav = "0") {
     return "老张家常菜|" + rating + "|1268|850|9|21|20|5|50|" + banner + "|" + fav;
-}
-
-// The bytes of a PNG the engine decodes.
-std::string pngBytes(int w = 8, int h = 6) {
-    const std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
-    const std::string file = files::writableDir() + "made.png";
-    if (!Image::savePng(file, w, h, px.data())) return "";
-    const auto bytes = files::read(file);
-    files::removeFile(file);
-    return bytes ? *bytes : "";
 }
 
 class ShangjiaMainTest : public ::testing::Test {
@@ -81,7 +75,8 @@ protected:
     void openPage(const std::string& shop = "101") {
         auto s = ShangjiaMain::scene(shop);
         screen = std::dynamic_pointer_cast<ShangjiaMain>(s->children().front());
-        Stage::instance().runScene(s);
+        Stage::instance().runScene(Scene::create());
+        Stage::instance().pushScene(s);
         h.frame();
     }
     ShangjiaMain* page() const { return screen.get(); }
@@ -116,6 +111,44 @@ protected:
     std::string heart() const {
         auto* s = dynamic_cast<Sprite*>(page()->favButton()->childByTag(ShangjiaMain::kHeartTag).get());
         return s ? s->file() : "";
+    }
+    void tapCentre(Node* n) {
+        const Vec2 at = n->toWorldSpace(Vec2(n->contentSize().width / 2, n->contentSize().height / 2));
+        h.tap(at.x, at.y);
+        h.frame();
+    }
+    // Tab `index` of bar `barTag`.
+    Node* tab(int barTag, int index) const {
+        for (Node* n : h.collect(page()->childByTag(barTag).get(), [&](Node* x) {
+                 return x->tag() == PublicClass::kTabTagBase + index && dynamic_cast<MenuItem*>(x);
+             }))
+            return n;
+        return nullptr;
+    }
+    Node* dialogButton(const std::string& text) const {
+        Node* dialog = page()->childByTag(PublicClass::kTanKuangTag).get();
+        if (!dialog) return nullptr;
+        for (Node* n : h.collect(dialog, [&](Node* x) {
+                 auto* l = dynamic_cast<Label*>(x);
+                 return l && l->text() == text;
+             }))
+            return n->parent();
+        return nullptr;
+    }
+    std::string runningScreen() const {
+        Node* first = Stage::instance().runningScene()->children().front().get();
+        if (dynamic_cast<Login*>(first)) return "Login";
+        if (dynamic_cast<GouWuChe*>(first)) return "GouWuChe";
+        if (first == page()) return "ShangjiaMain";
+        return "other";
+    }
+    // The login screen closes, signed in or not, and posts its result.
+    void finishLogin(bool signedIn) {
+        if (signedIn) signIn();
+        Stage::instance().popScene();
+        h.frame();
+        NotificationCenter::instance().post(Login::kResultName);
+        h.frame();
     }
     void tapHeart() {
         const Vec2 c = page()->favButton()->toWorldSpace(Vec2(61, 57));
@@ -291,7 +324,7 @@ TEST_F(ShangjiaMainTest, BannerIsDownloadedSavedAndShown750By315) {
 
 TEST_F(ShangjiaMainTest, UnreadableCachedBannerIsFetchedAgainAndAFailedOneLeavesNone) {
     files::writeAtomic(files::writableDir() + "b2.png", "not a picture");
-    service.picture("Images/shop/b2.png", pngBytes());
+    service.picture("Images/shop/b2.png", pngBytes(8, 6));
     open(shopReply("4", "Images/shop/b2.png"));
     ASSERT_TRUE(h.runUntil([&] { return page()->header()->childByTag(ShangjiaMain::kBannerTag) != nullptr; }));
 
@@ -412,15 +445,9 @@ TEST_F(ShangjiaMainTest, SignedOutTheHeartOffersLoginAndCancelSendsNothing) {
     h.frame();
     tapHeart();
     h.advance(0.1f);
-    // "取消" is the left button of the dialog's menu.
-    std::vector<Node*> cancel = h.collect(dialog, [](Node* n) {
-        auto* l = dynamic_cast<Label*>(n);
-        return l && l->text() == "取消";
-    });
-    ASSERT_EQ(cancel.size(), 1u);
-    const Vec2 at = cancel[0]->parent()->toWorldSpace(cancel[0]->position());
-    h.tap(at.x, at.y);
-    h.frame();
+    Node* cancel = dialogButton("取消");
+    ASSERT_NE(cancel, nullptr);
+    tapCentre(cancel);
     EXPECT_EQ(page()->childByTag(PublicClass::kTanKuangTag), nullptr);
     h.advance(0.2f);
     EXPECT_TRUE(requestsOf("16").empty());
@@ -438,14 +465,19 @@ class FavouriteAfterLogin : public ShangjiaMainTest, public ::testing::WithParam
 TEST_P(FavouriteAfterLogin, TheToggleIsSentOnlyWhenTheLoginSignedIn) {
     open(shopReply("4", "", "0"));
     service.on("APP_ZEL.aspx", "16", {200, "1"});
-    NotificationCenter::instance().observe(page(), "AfterLogin",
-                                           [this](const ObjectPtr& v) { page()->AfterLogin2(v); });
-    if (GetParam().signedIn) signIn();
-    NotificationCenter::instance().post("AfterLogin");
+    tapHeart();
+    Node* ok = dialogButton("确定");
+    ASSERT_NE(ok, nullptr);
+    tapCentre(ok);
+    EXPECT_EQ(page()->childByTag(PublicClass::kTanKuangTag), nullptr);
+    EXPECT_EQ(runningScreen(), "Login");
+    EXPECT_TRUE(NotificationCenter::instance().observes(page(), "AfterLogin"));
+    finishLogin(GetParam().signedIn);
     EXPECT_FALSE(NotificationCenter::instance().observes(page(), "AfterLogin"));
-    h.advance(0.5f);
     if (GetParam().toggles) {
         ASSERT_TRUE(h.runUntil([&] { return heart() == ShangjiaMain::kFilledHeart; }));
+    } else {
+        h.runUntil([] { return false; }, 0.3f);
     }
     EXPECT_EQ(requestsOf("16").size(), GetParam().toggles);
 }
@@ -465,7 +497,7 @@ TEST_P(MerchantRequestFailures, NetworkFailuresLeaveTheEmptyHeaderOddRepliesRead
     openPage();
     if (f == stub::Failure::LateReply) {
         ASSERT_TRUE(waitForType("1004"));
-        Stage::instance().runScene(Scene::create());
+        Stage::instance().popScene();
         h.frame();
         screen.reset();
         h.runUntil([] { return false; }, stub::kLateReplySeconds + 0.4f);
@@ -497,17 +529,113 @@ INSTANTIATE_TEST_SUITE_P(Rows, MerchantRequestFailures,
                                             stub::Failure::Garbage, stub::Failure::LateReply}),
                          stub::failureName);
 
-TEST_F(ShangjiaMainTest, BackAfterAFailedMerchantRequestStillPops) {
+TEST_F(ShangjiaMainTest, AfterAFailedMerchantRequestBackAndCartStillWork) {
     service.on("fennory.aspx", "1004", {500, ""});
-    Stage::instance().runScene(Scene::create());
-    auto s = ShangjiaMain::scene("101");
-    screen = std::dynamic_pointer_cast<ShangjiaMain>(s->children().front());
-    Stage::instance().pushScene(s);
-    h.frame();
+    openPage();
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
+    tapCentre(page()->cartButton());
+    EXPECT_EQ(runningScreen(), "GouWuChe") << "the cart opens signed out too";
+    Stage::instance().popScene();
+    h.frame();
     h.tap(20, 1334 - 58);
     h.frame();
     EXPECT_EQ(Stage::instance().sceneCount(), 1u);
+}
+
+// ---- The bars ---------------------------------------------------------------------------
+
+struct BarStep {
+    int bar;  // category or sort bar tag
+    int tab;
+    bool sends;
+    const char* shucaitype;
+    const char* paixu;
+    const char* asc;
+    int arrow;  // the price tab's one visible arrow
+};
+
+TEST_F(ShangjiaMainTest, BarTapsMoveTheMarksAndAskForTheFirstPageAgain) {
+    service.on("fennory.aspx", "1002", {200, ""});
+    open(kShop);
+    ASSERT_TRUE(waitForType("1002"));
+    const auto first = requestsOf("1002")[0];
+    EXPECT_EQ(first.body, "type=1002&pos_x=120.38&pos_y=36.07&shucaitype=-1&shopid=101&paixu=0&asc=0&pageindex=0&m=3000");
+    EXPECT_EQ(page()->childByTag(ShangjiaMain::kCategoryBarTag)->position(), Vec2(0, 1334 - 499));
+    EXPECT_EQ(page()->childByTag(ShangjiaMain::kSortBarTag)->position(), Vec2(0, 1334 - 583));
+    EXPECT_EQ(page()->topHeight(), 583);
+
+    const int C = ShangjiaMain::kCategoryBarTag, S = ShangjiaMain::kSortBarTag;
+    const BarStep steps[] = {
+        {C, 1, true, "0", "0", "0", PublicClass::kArrowDownTag},
+        {C, 1, false, "0", "0", "0", PublicClass::kArrowDownTag},
+        {C, 0, true, "-1", "0", "0", PublicClass::kArrowDownTag},
+        {C, 5, true, "4", "0", "0", PublicClass::kArrowDownTag},
+        {S, 3, true, "4", "3", "1", PublicClass::kArrowDownSelectedTag},
+        {S, 3, true, "4", "3", "0", PublicClass::kArrowUpSelectedTag},
+        {S, 3, true, "4", "3", "1", PublicClass::kArrowDownSelectedTag},
+        {S, 1, true, "4", "1", "0", PublicClass::kArrowDownTag},
+        {S, 1, false, "4", "1", "0", PublicClass::kArrowDownTag},
+    };
+    size_t sent = 1;
+    for (const BarStep& step : steps) {
+        SCOPED_TRACE(std::string(step.bar == C ? "category " : "sort ") + std::to_string(step.tab));
+        tapCentre(tab(step.bar, step.tab));
+        if (step.sends) ++sent;
+        h.runUntil([&] { return requestsOf("1002").size() >= sent; }, step.sends ? 5.0f : 0.2f);
+        const auto lists = requestsOf("1002");
+        ASSERT_EQ(lists.size(), sent);
+        EXPECT_EQ(lists.back().form("shucaitype"), step.shucaitype);
+        EXPECT_EQ(lists.back().form("paixu"), step.paixu);
+        EXPECT_EQ(lists.back().form("asc"), step.asc);
+        EXPECT_EQ(lists.back().form("pageindex"), "0");
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(tab(C, i)->childByTag(PublicClass::kTabHighlightTag)->visible(),
+                      i == page()->shucaitype());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tab(S, i)->childByTag(PublicClass::kTabHighlightTag)->visible(), i == page()->paixu());
+        for (int arrow : {PublicClass::kArrowDownTag, PublicClass::kArrowUpSelectedTag,
+                          PublicClass::kArrowDownSelectedTag})
+            EXPECT_EQ(tab(S, 3)->childByTag(arrow)->visible(), arrow == step.arrow) << arrow;
+    }
+}
+
+TEST_F(ShangjiaMainTest, ANextPageCarriesTheBarsOfTheMoment) {
+    std::string six;
+    for (int i = 0; i < 6; ++i) six += std::string(i ? "*" : "") + "菜|店|1|9|101||d" + std::to_string(i) + "|5|9";
+    service.on("fennory.aspx", "1002", {200, six});
+    open(kShop);
+    ASSERT_TRUE(h.runUntil([&] { return page()->childByTag(PagedList::kScrollViewTag) != nullptr; }));
+    tapCentre(tab(ShangjiaMain::kCategoryBarTag, 2));
+    tapCentre(tab(ShangjiaMain::kSortBarTag, 3));
+    ASSERT_TRUE(waitForType("1002", 3));
+    h.runUntil([] { return false; }, 0.2f);
+    page()->ClickCheckMore(nullptr);
+    ASSERT_TRUE(waitForType("1002", 4));
+    EXPECT_EQ(requestsOf("1002").back().body,
+              "type=1002&pos_x=120.38&pos_y=36.07&shucaitype=1&shopid=101&paixu=3&asc=1&pageindex=1&m=3000");
+}
+
+// ---- Adding a dish ----------------------------------------------------------------------
+
+TEST_F(ShangjiaMainTest, AddingADishSignedOutGoesThroughLoginAndIsRepeatedAfterASignIn) {
+    std::string two = "菜|店|1|9|101||d1|5|9*菜|店|1|9|101||d2|5|9";
+    service.on("fennory.aspx", "1002", {200, two});
+    service.on("APP_ZEL.aspx", "9", {200, "4"});
+    open(kShop);
+    ASSERT_TRUE(h.runUntil([&] { return page()->childByTag(PagedList::kScrollViewTag) != nullptr; }));
+    Node* card = page()->list().container()->childByTag(1).get();
+    Node* cart = nullptr;
+    for (Node* n : h.collect(card, [](Node* x) { return dynamic_cast<ImageItem*>(x) != nullptr; })) cart = n;
+    ASSERT_NE(cart, nullptr);
+    tapCentre(cart);
+    tapCentre(dialogButton("确定"));
+    EXPECT_EQ(runningScreen(), "Login");
+    finishLogin(true);
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
+    ASSERT_EQ(requestsOf("9").size(), 1u);
+    EXPECT_EQ(requestsOf("9")[0].form("ShangPinID"), "d2");
+    EXPECT_EQ(h.messages().back().text, "添加购物车成功");
+    EXPECT_EQ(ordercount, 4);
 }
 
 }  // namespace
