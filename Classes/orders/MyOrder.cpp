@@ -9,6 +9,7 @@
 #include "engine/platform/Stage.h"
 #include "home/TopBar.h"
 #include "engine/scene/Label.h"
+#include "orders/JiesuanCenter.h"
 #include "orders/PingJia.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
@@ -405,13 +406,10 @@ void MyOrder::ClickJiesuanCallBack(const std::string& reply) {
         say(PublicClass::Field(f, 1) + "商品已下架");
     } else {
         observe("AfterJiesuan", &MyOrder::AfterJiesuan);
-        openCheckout(reply);
+        eng::Stage::instance().pushScene(JiesuanCenter::scene(reply));
     }
 }
 
-void MyOrder::openCheckout(const std::string&) {
-    // The checkout screen is not part of the app yet: the tap goes nowhere.
-}
 
 void MyOrder::QuerenShouhuo(const std::string& reply) {
     eng::NotificationCenter::instance().remove(this, "QuerenShouhuo");

@@ -137,8 +137,6 @@ private:
     void addHeader(eng::Node* content, size_t first, int y);
     void addFooter(eng::Node* content, size_t last, int y);
     void placeRowPicture(eng::Node* row, const std::string& bytes);
-    // The checkout for a pay-again hand-over text.
-    void openCheckout(const std::string& handover);
 
     int m_topHeight = 0;
     int m_rowHeight = kRowHeight;

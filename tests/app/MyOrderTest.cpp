@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "orders/JiesuanCenter.h"
 #include "orders/MyOrder.h"
 #include "orders/PingJia.h"
 #include "shell/PublicClass.h"
@@ -366,8 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"PayAgainFailed", 1, -2, 0, "22", "-2|x", {"订单生成失败"}, false, 1},
         ActionCase{"PayAgainClosed", 1, -2, 0, "22", "-3|x", {"商家已经打烊，无法提交订单"}, false, 1},
         ActionCase{"PayAgainUnlisted", 1, -2, 0, "22", "-4|青菜", {"青菜商品已下架"}, false, 1},
-        ActionCase{"PayAgainUnlistedNoName", 1, -2, 0, "22", "-4|", {"商品已下架"}, false, 1},
-        ActionCase{"PayAgainHandOver", 1, -2, 0, "22", "a├0┤b├2┤1|2├2┤", {}, false, 1}),
+        ActionCase{"PayAgainUnlistedNoName", 1, -2, 0, "22", "-4|", {"商品已下架"}, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MyOrderTest, TheMerchantsRefuseSendsStateNinetyNineAndShipOne) {
@@ -415,19 +415,28 @@ TEST_F(MyOrderTest, ReviewOpensTheFormAndOnlyASubmittedReviewReloads) {
     EXPECT_EQ(posts().back().form("OrderState"), "1");
 }
 
-TEST_F(MyOrderTest, ACheckoutClosingReloadsOnlyAfterAPayment) {
+TEST_F(MyOrderTest, PayAgainOpensTheCheckoutWithTheWholeReplyAndReloadsOnlyAfterAPayment) {
     open(0, 1, entry("A", -2));
-    stub.on("APP_ZEL.aspx", "22", {200, "a├0┤b├2┤1|2├2┤"});
+    const std::string handOver = "鱼├0┤├0┤12├0┤1├0┤├0┤s1├2┤10|0|12|0|0|0|A├2┤";
+    stub.on("APP_ZEL.aspx", "22", {200, handOver});
     tapAndAnswer(footerButton(0), "ClickJiesuanCallBack");
+    h.frame();
+    auto* checkout = dynamic_cast<JiesuanCenter*>(eng::Stage::instance().runningScene()->children().front().get());
+    ASSERT_NE(checkout, nullptr);
     ASSERT_TRUE(eng::NotificationCenter::instance().observes(order.get(), "AfterJiesuan"));
-    eng::NotificationCenter::instance().post("AfterJiesuan", eng::StringBox::create("0"));
-    h.advance(0.2f);
-    EXPECT_EQ(posts().size(), 2u) << "back from the checkout: no reload";
+    checkout->menuCloseCallback(nullptr);  // back: "0"
+    h.frame();
+    idle(0.2f);
+    EXPECT_EQ(posted.back().payload, "0");
+    EXPECT_EQ(eng::Stage::instance().runningScene(), scene.get());
+    size_t lists = 0;
+    for (const auto& r : posts()) lists += r.form("type") == "25";
+    EXPECT_EQ(lists, 1u) << "back from the checkout: no reload";
 
     tapAndAnswer(footerButton(0), "ClickJiesuanCallBack");
     eng::NotificationCenter::instance().post("AfterJiesuan", eng::StringBox::create("1"));
     ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
-    EXPECT_EQ(posts().size(), 4u);
+    EXPECT_EQ(posts().back().form("type"), "25");
     EXPECT_EQ(posts().back().form("OrderState"), "0");
 }
 
