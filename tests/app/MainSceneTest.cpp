@@ -115,6 +115,25 @@ protected:
     std::string badgeText() const {
         return static_cast<eng::Label*>(badge()->childByTag(PublicClass::kBadgeCountTag).get())->text();
     }
+    // A position found earlier in the run.
+    static void knownPosition() {
+        nowposition = "五四广场";
+        nowpos_x = "120.384";
+        nowpos_y = "36.062";
+    }
+    void tapPosition() {
+        tapOn(h, home->m_positionButton.get());
+        h.frame();
+    }
+    // Replaces the home screen and lets it go; true when it is destroyed.
+    bool closeHome() {
+        std::weak_ptr<MainScene> gone = home;
+        eng::Stage::instance().replaceScene(eng::Scene::create());
+        h.frame();
+        home.reset();
+        scene.reset();
+        return gone.expired();
+    }
     void tapText(const std::string& text) {
         eng::MenuItem* item = itemShowing(h, h.scene(), text);
         ASSERT_NE(item, nullptr) << text;
@@ -282,22 +301,18 @@ TEST_F(MainSceneTest, DownloadSendsTheAddressOnceAndTheDialogStaysUntilLater) {
     EXPECT_EQ(dialog->parent(), home.get());
 
     // Modal: the position button beneath does not react.
-    tapOn(h, home->m_positionButton.get());
-    h.frame();
+    tapPosition();
     EXPECT_TRUE(changes.empty());
 
     tapText("暂不更新");
     EXPECT_EQ(dialog->parent(), nullptr);
     EXPECT_EQ(home->m_dialog, nullptr);
-    tapOn(h, home->m_positionButton.get());
-    h.frame();
+    tapPosition();
     EXPECT_EQ(changes, std::vector<std::string>{"push ChangeDingWei"});
 }
 
 TEST_F(MainSceneTest, AKnownPositionLoadsTheFeedInsteadOfLocating) {
-    nowposition = "五四广场";
-    nowpos_x = "120.384";
-    nowpos_y = "36.062";
+    knownPosition();
     open("100");
     untilFeedRequests(1);
     EXPECT_EQ(feedBodies(), std::vector<std::string>{"type=1001&pos_x=120.384&pos_y=36.062"});
@@ -358,8 +373,7 @@ TEST_F(MainSceneTest, ThePickerIsSeededWithThePositionAndItsResultReloadsTheFeed
         const std::string seed = nowposition, seedX = nowpos_x;
         changes.clear();
         addOrderingLayer();
-        tapOn(h, home->m_positionButton.get());
-        h.frame();
+        tapPosition();
         ASSERT_EQ(changes, std::vector<std::string>{"push ChangeDingWei"}) << r.payload;
         EXPECT_TRUE(home->m_isDingWei);
         auto* picker = dynamic_cast<ChangeDingWei*>(eng::Stage::instance().runningScene()->children().front().get());
@@ -382,19 +396,15 @@ TEST_F(MainSceneTest, ThePickerIsSeededWithThePositionAndItsResultReloadsTheFeed
     }
     // With the blanks shown after an empty pick, the button still opens the picker.
     changes.clear();
-    tapOn(h, home->m_positionButton.get());
-    h.frame();
+    tapPosition();
     EXPECT_EQ(changes, std::vector<std::string>{"push ChangeDingWei"});
 }
 
 TEST_F(MainSceneTest, BackFromThePickerReloadsTheFeedWithTheSamePosition) {
-    nowposition = "五四广场";
-    nowpos_x = "120.384";
-    nowpos_y = "36.062";
+    knownPosition();
     open("100");
     untilFeedRequests(1);
-    tapOn(h, home->m_positionButton.get());
-    h.frame();
+    tapPosition();
     ASSERT_EQ(changes, std::vector<std::string>{"push ChangeDingWei"});
     h.tap(40, 1276);  // the picker's back button
     h.frame();
@@ -534,16 +544,10 @@ TEST_F(MainSceneTest, ADestroyedScreenLeavesNoObserverNoBindingAndDropsLateRepli
     const size_t before = centre.observerCount();
     open("100");
     untilLocationCall();
-    tapOn(h, home->m_positionButton.get());  // observes the picker's result
-    h.frame();
+    tapPosition();  // observes the picker's result
     eng::Stage::instance().popScene();
     h.frame();
-    std::weak_ptr<MainScene> gone = home;
-    eng::Stage::instance().replaceScene(eng::Scene::create());
-    h.frame();
-    home.reset();
-    scene.reset();
-    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(closeHome());
     EXPECT_EQ(centre.observerCount(), before);
     EXPECT_FALSE(MyNativeHelper::getMyNativeHelper()->m_locationCallBack);
 
@@ -551,13 +555,8 @@ TEST_F(MainSceneTest, ADestroyedScreenLeavesNoObserverNoBindingAndDropsLateRepli
     calls.clear();
     const size_t sent = service.requestCount();
     open("100", 0.3);
-    gone = home;
     ASSERT_TRUE(service.waitForRequests(sent + 1));
-    eng::Stage::instance().replaceScene(eng::Scene::create());
-    h.frame();
-    home.reset();
-    scene.reset();
-    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(closeHome());
     h.runUntil([] { return false; }, 0.6f);
     EXPECT_FALSE(called("GetMyLocation null"));
     EXPECT_TRUE(h.messages().empty());
@@ -573,12 +572,7 @@ TEST_P(MainSceneFailures, VersionRequest) {
     stub::arrange(service, f, "fennory.aspx", "9", {"101*a|b*https://d.example/f.apk", "101*a"});
     run();
     if (f == stub::Failure::LateReply) {
-        std::weak_ptr<MainScene> gone = home;
-        eng::Stage::instance().replaceScene(eng::Scene::create());
-        h.frame();
-        home.reset();
-        scene.reset();
-        ASSERT_TRUE(gone.expired());
+        ASSERT_TRUE(closeHome());
         h.runUntil([] { return false; }, static_cast<float>(stub::kLateReplySeconds) + 0.4f);
         EXPECT_FALSE(called("GetMyLocation null"));
         EXPECT_TRUE(h.messages().empty());
@@ -608,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainSceneFailures,
                          stub::failureName);
 
 TEST_F(MainSceneTest, AFailedFeedShowsTheAlertAndStopsTheSpinner) {
-    nowposition = "五四广场";
+    knownPosition();
     service.on("fennory.aspx", "1001", {500, "error"});
     open("100");
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
