@@ -2,7 +2,6 @@
 // picture, and listing or unlisting a dish.
 #include "merchant/ShanghuCenter.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -261,7 +260,7 @@ void ShanghuCenter::LoadInfoCallBack(const eng::ObjectPtr& reply) {
     addChild(m_scrollView, 10, kScrollTag);
 
     m_shopPic = PublicClass::Field(shop, 0);
-    m_balanceCents = std::llround(PublicClass::ToDouble(PublicClass::Field(shop, 2)) * 100);
+    m_balanceCents = CentsOf(PublicClass::Field(shop, 2));
     buildHeaderCard(content->childByTag(kHeaderTag).get(), shop);
     buildSettingsPanel(content->childByTag(kSettingsTag).get(), shop);
     showShopPicture();

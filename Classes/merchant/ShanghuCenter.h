@@ -85,6 +85,10 @@ public:
     void ClickXiugai(eng::Node* sender);
     void XiugaiCallBack(const eng::ObjectPtr& reply);
 
+    // Cents of a decimal text (the balance, a withdrawal), rounded; texts
+    // beyond the type's range give its nearest end.
+    static long long CentsOf(const std::string& text);
+
     // For tests and the runner.
     const std::vector<std::string>& dishes() const { return m_dishes; }
     long long balanceCents() const { return m_balanceCents; }

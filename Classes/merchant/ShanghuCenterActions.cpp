@@ -1,5 +1,6 @@
 // The back office's shop actions: open or close, withdrawal, the four shop
 // settings, and the merchant's order lists.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "orders/MyOrder.h"
 #include "shell/PublicClass.h"
 
-namespace {
-
-// Cents of a decimal text, as the balance is kept.
-long long centsOf(const std::string& text) { return std::llround(PublicClass::ToDouble(text) * 100); }
-
-}  // namespace
+long long ShanghuCenter::CentsOf(const std::string& text) {
+    const double cents = std::round(PublicClass::ToDouble(text) * 100);
+    // Beyond the range of the type: the nearest end, never a wrapped value.
+    constexpr double kLimit = 9.2e18;
+    if (std::isnan(cents) || cents >= kLimit) return LLONG_MAX;
+    if (cents <= -kLimit) return LLONG_MIN;
+    return static_cast<long long>(cents);
+}
 
 // ---- Open or close ---------------------------------------------------------------
 
@@ -53,7 +56,7 @@ void ShanghuCenter::ClickTixian(eng::Node*) {
         MerchantPage::message("提现金额输入不合法");
         return;
     }
-    if (centsOf(amount) > m_balanceCents) {
+    if (CentsOf(amount) > m_balanceCents) {
         MerchantPage::message("申请提现金额大于可提现金额");
         return;
     }
@@ -69,13 +72,13 @@ void ShanghuCenter::TixianCallBack(const eng::ObjectPtr& reply) {
         MerchantPage::message("提交成功成功，我们会在三个工作日内为您结算");
         // The new balance, when the reply carries it.
         if (f.size() > 2) {
-            m_balanceCents = centsOf(f[2]);
+            m_balanceCents = CentsOf(f[2]);
             eng::Node* card = headerCard();
             if (auto* label = card ? dynamic_cast<eng::Label*>(card->childByTag(kBalanceTag).get()) : nullptr)
                 label->setText(f[2]);
         }
     } else if (code == "2") {
-        char text[160];
+        char text[512];
         std::snprintf(text, sizeof text, "您有一笔申请（¥%0.2f）正在处理中，请耐心等待",
                       PublicClass::ToDouble(PublicClass::Field(f, 1)));
         MerchantPage::message(text);

@@ -419,7 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WithdrawCase{".", "1000", "提现金额输入不合法"}, WithdrawCase{"1.2.3", "1000", "提现金额输入不合法"},
                       WithdrawCase{"abc", "1000", "提现金额输入不合法"}, WithdrawCase{"-5", "1000", "提现金额输入不合法"},
                       WithdrawCase{"100.5", "100", "申请提现金额大于可提现金额"},
-                      WithdrawCase{"100.91", "100.90", "申请提现金额大于可提现金额"}, WithdrawCase{"100", "100", ""},
+                      WithdrawCase{"100.91", "100.90", "申请提现金额大于可提现金额"},
+                      WithdrawCase{"999999999999999999999999", "1000", "申请提现金额大于可提现金额"}, WithdrawCase{"100", "100", ""},
                       WithdrawCase{"100.5", "100.90", ""}, WithdrawCase{"100.90", "100.90", ""}));
 
 TEST_F(ShanghuCenterTest, WithdrawalRepliesAndTheNewBalance) {
