@@ -67,6 +67,17 @@ void HttpConnect::loadSettings() {
 
 void HttpConnect::httpconnect(int flag, const std::string& script, const std::string& body, const std::string& tag,
                               eng::Object* screen, FailureCallback onFailure) {
+    auto request = makeRequest(flag, script, body, tag, screen, std::move(onFailure));
+    eng::HttpClient& client = eng::HttpClient::instance();
+    client.setTimeout(requestTimeout());
+    client.send(request);
+    // The URL only: bodies carry passwords and the sign-in value.
+    eng::log::debug("http: POST %s", request->url().c_str());
+}
+
+eng::HttpRequestPtr HttpConnect::makeRequest(int flag, const std::string& script, const std::string& body,
+                                             const std::string& tag, eng::Object* screen,
+                                             FailureCallback onFailure) {
     auto request = eng::HttpRequest::create(eng::HttpMethod::Post, (flag != 0 ? dataIP : ServerIP) + script);
     request->setBody(body);
     request->setTag(tag);
@@ -76,11 +87,7 @@ void HttpConnect::httpconnect(int flag, const std::string& script, const std::st
     request->setHandler([this](eng::HttpClient* client, const eng::HttpResponsePtr& response) {
         onconnectback(client, response);
     });
-    eng::HttpClient& client = eng::HttpClient::instance();
-    client.setTimeout(requestTimeout());
-    client.send(request);
-    // The URL only: bodies carry passwords and the sign-in value.
-    eng::log::debug("http: POST %s", request->url().c_str());
+    return request;
 }
 
 void HttpConnect::onconnectback(eng::HttpClient* client, const eng::HttpResponsePtr& response) {

@@ -67,6 +67,10 @@ public:
     using FailureCallback = std::function<void()>;
     void httpconnect(int flag, const std::string& script, const std::string& body, const std::string& tag,
                      eng::Object* screen, FailureCallback onFailure = nullptr);
+    // The request httpconnect sends, not yet sent (its completion is
+    // onconnectback); tests feed replies to onconnectback with it.
+    eng::HttpRequestPtr makeRequest(int flag, const std::string& script, const std::string& body,
+                                    const std::string& tag, eng::Object* screen, FailureCallback onFailure = nullptr);
 
     // The completion of every request of this sender (main thread).
     void onconnectback(eng::HttpClient* client, const eng::HttpResponsePtr& response);

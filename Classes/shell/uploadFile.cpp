@@ -77,10 +77,9 @@ void uploadFile::workerLoop() {
             m_busy = true;
         }
         std::string reply;
-        if (perform(job, reply) && !reply.empty()) {
-            std::vector<std::string> fields;
-            PublicClass::split(reply, "*", fields);
-            auto value = eng::StringBox::create(fields.front());
+        std::string first;
+        if (perform(job, reply) && replyValue(reply, first)) {
+            auto value = eng::StringBox::create(first);
             const std::string name = job.name;
             eng::MainQueue::instance().post(
                 [name, value] { eng::NotificationCenter::instance().post(name, value); });
@@ -91,6 +90,14 @@ void uploadFile::workerLoop() {
         }
         m_changed.notify_all();
     }
+}
+
+bool uploadFile::replyValue(const std::string& reply, std::string& value) {
+    if (reply.empty()) return false;
+    std::vector<std::string> fields;
+    PublicClass::split(reply, "*", fields);
+    value = fields.empty() ? std::string() : fields.front();
+    return true;
 }
 
 size_t uploadFile::write_data(void* data, size_t size, size_t count, void* userdata) {

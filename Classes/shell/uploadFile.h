@@ -39,6 +39,9 @@ public:
     // `userdata` (an eng::net::LimitedBody) and takes it whole, up to the
     // service reply limit; a longer reply aborts the transfer.
     static size_t write_data(void* data, size_t size, size_t count, void* userdata);
+    // What a finished upload posts: the reply's first '*'-field; false for an
+    // empty reply, which posts nothing.
+    static bool replyValue(const std::string& reply, std::string& value);
 
     // The upload URL the setting gives now.
     static std::string uploadUrl();

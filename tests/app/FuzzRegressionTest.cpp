@@ -56,6 +56,25 @@ TEST(FuzzRegression, Cards) {
     replay("cards", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkCards(d, n, world); });
 }
 
+TEST(FuzzRegression, Picture) { replay("image", fuzzchecks::checkImage); }
+
+TEST(FuzzRegression, SettingsStore) {
+    eng::testkit::Harness h;
+    replay("store", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkStore(d, n, h.writableDir() + "store/"); });
+}
+
+TEST(FuzzRegression, ConfigFile) {
+    eng::testkit::Harness h;
+    replay("config", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkConfig(d, n, h.writableDir()); });
+}
+
+TEST(FuzzRegression, ReplyRouting) {
+    eng::testkit::Harness h;
+    replay("routing", fuzzchecks::checkRouting);
+}
+
+TEST(FuzzRegression, UploadReply) { replay("upload", fuzzchecks::checkUpload); }
+
 TEST(FuzzRegression, Bridge) {
     eng::testkit::Harness h;
     replay("bridge", fuzzchecks::checkBridge);

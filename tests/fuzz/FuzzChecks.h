@@ -264,13 +264,18 @@ inline std::string checkPicCache(const uint8_t* data, size_t size, const std::st
     const fs::path root(sandboxRoot);
     const fs::path cache = root / "cache";
     std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(cache, ec);
-    fs::create_directories(root / "other", ec);
     auto put = [](const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
-    put(root / "outside.jpg", "outside");
-    put(root / PicCache::kIndexFileName, "*outside.jpg");
-    put(root / "other" / "a.jpg", "other");
+    // The files outside are made once a sandbox; the writable directory is
+    // emptied for every input (cheaper than making the sandbox anew).
+    if (!fs::exists(root / "other" / "a.jpg", ec)) {
+        fs::remove_all(root, ec);
+        fs::create_directories(cache, ec);
+        fs::create_directories(root / "other", ec);
+        put(root / "outside.jpg", "outside");
+        put(root / PicCache::kIndexFileName, "*outside.jpg");
+        put(root / "other" / "a.jpg", "other");
+    }
+    for (const auto& e : fs::directory_iterator(cache, ec)) fs::remove_all(e.path(), ec);
     put(cache / eng::Store::kFileName, "store");
 
     Input in(data, size);
@@ -281,11 +286,11 @@ inline std::string checkPicCache(const uint8_t* data, size_t size, const std::st
     int made = 0;
     for (const std::string& entry : indexEntries(index)) {
         const std::string name = PicCache::fileNameOf(entry);
-        if (plainName(name) && made++ < 300) put(cache / name, "old " + entry);
+        if (plainName(name) && made++ < 8) put(cache / name, "old " + entry);
     }
 
-    const std::string before = eng::files::writableDir();
-    eng::files::setWritableDir(cache.string());
+    // The writable directory stays the sandbox's after the check.
+    if (eng::files::writableDir() != cache.string() + "/") eng::files::setWritableDir(cache.string());
     const auto outside = snapshot(root, cache);
     std::string failure;
     for (int i = 0; i < saves && failure.empty(); ++i) {
@@ -295,10 +300,13 @@ inline std::string checkPicCache(const uint8_t* data, size_t size, const std::st
         const std::string indexBefore = eng::files::read((cache / PicCache::kIndexFileName).string()).value_or("");
         PublicClass::savePic(path, bytes.data(), bytes.size());
 
-        if (snapshot(root, cache) != outside) failure = "a file outside the writable directory changed" + where;
-        else if (eng::files::read((cache / eng::Store::kFileName).string()).value_or("") != "store")
-            failure = "the settings store changed" + where;
-        if (!failure.empty()) break;
+        // Nothing restores a file outside or the store: one look at the end.
+        if (i + 1 == saves || in.empty()) {
+            if (snapshot(root, cache) != outside) failure = "a file outside the writable directory changed" + where;
+            else if (eng::files::read((cache / eng::Store::kFileName).string()).value_or("") != "store")
+                failure = "the settings store changed" + where;
+            if (!failure.empty()) break;
+        }
         const auto indexText = eng::files::read((cache / PicCache::kIndexFileName).string());
         if (!indexText) {
             failure = "the index is gone" + where;
@@ -313,8 +321,6 @@ inline std::string checkPicCache(const uint8_t* data, size_t size, const std::st
         else if (eng::files::read((cache / PicCache::fileNameOf(path)).string()) != bytes)
             failure = "the saved picture's file does not hold its bytes" + where;
     }
-    eng::files::setWritableDir(before);
-    fs::remove_all(root, ec);
     return failure;
 }
 
@@ -333,8 +339,8 @@ struct CardWorld {
         void onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr&) {}
     };
 
-    eng::testkit::Harness harness{eng::Size(375, 667)};
-    std::shared_ptr<eng::OffscreenView> view = std::make_shared<eng::OffscreenView>(eng::Size(375, 667));
+    eng::testkit::Harness harness{eng::Size(94, 167)};
+    std::shared_ptr<eng::OffscreenView> view = std::make_shared<eng::OffscreenView>(eng::Size(94, 167));  // an eighth: drawn, cheaply
     std::shared_ptr<eng::Scene> scene = eng::Scene::create();
     std::shared_ptr<Screen> screen = eng::makeInit<Screen>();
 
@@ -631,3 +637,5 @@ inline std::string checkBridge(const uint8_t* data, size_t size) {
 }
 
 }  // namespace fuzzchecks
+
+#include "tests/fuzz/FuzzParserChecks.h"

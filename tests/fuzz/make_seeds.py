@@ -6,6 +6,7 @@ the seeds named here and leaves other files in the corpus alone.
 """
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -114,6 +115,78 @@ SEEDS = {
         "unbound": answer_seed(6, ["error"], mask=0x40),
         "surrogates": answer_seed(6, ["ok", "😀@x", "\ud800@\udc00", "", "", ""]),
     },
+}
+
+
+def png(width, height, color_type=6, rows=None, palette=None):
+    """A PNG of the given size: RGBA (6), RGB (2) or paletted (3) pixels."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    channels = {6: 4, 2: 3, 3: 1}[color_type]
+    if rows is None:
+        rows = b"".join(b"\x00" + bytes((x * 37 + y * 11) % 256 for x in range(width * channels))
+                        for y in range(height))
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0))
+    if palette:
+        out += chunk(b"PLTE", palette)
+    return out + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def claiming(picture, width, height):
+    return picture[:16] + struct.pack(">II", width, height) + picture[24:]
+
+
+def jpeg_header(width, height):
+    return (b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+            b"\xff\xc0\x00\x11\x08" + struct.pack(">HH", height, width) + b"\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01")
+
+
+def routing_seed(flags, tag, body):
+    tag, body = utf8(tag), utf8(body)
+    return bytes([flags, len(tag)]) + tag + body
+
+
+def upload_seed(limit_kib, pieces):
+    out = bytes([limit_kib - 1])
+    for p in pieces:
+        p = utf8(p) if isinstance(p, str) else p
+        out += bytes([len(p)]) + p
+    return out
+
+
+PICTURES = {
+    "rgba": png(8, 8),
+    "rgb": png(5, 3, color_type=2),
+    "paletted": png(4, 4, color_type=3, palette=b"\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff" * 86),
+    "claims-huge": claiming(png(8, 8), 100000, 100000),
+    "claims-4097": claiming(png(8, 8), 4097, 1),
+    "truncated": png(8, 8)[:60],
+    "jpeg-huge-header": jpeg_header(65535, 65535),
+}
+
+# corpus/image/jpeg, a 16 x 8 JPEG, is kept as written by the picture encoder.
+SEEDS["image"] = PICTURES
+SEEDS["store"] = {
+    "settings": b"fennory-store-1\nisHaveSaveFileXml=true\nname=13800000000\n",
+    "escaped": b"fennory-store-1\nsearchhistory=%E9%B1%BC|a%3Db\n",
+    "no-magic": b"name=1\n",
+    "empty": b"",
+}
+SEEDS["config"] = {
+    "desktop": b"# desktop settings\nservice-url = http://127.0.0.1:8080/\nwritable-dir=/tmp/f\n",
+    "odd": b"=novalue\nkey==two\n  # indented comment\nspaces  =  v  \n\r\n",
+}
+SEEDS["routing"] = {
+    "reply": routing_seed(0, "LoadInfoCallBack", "1*鱼香肉丝|12.5^2*x"),
+    "rival": routing_seed(8, "getBanBen", "98*note*https://x/a.apk"),
+    "closed": routing_seed(4, "LoadInfoCallBack", "late"),
+    "failed-callback": routing_seed(1 | 16, "doinitcallback", "error page"),
+    "timeout-closed": routing_seed(2 | 4 | 16, "t", ""),
+}
+SEEDS["upload"] = {
+    "reply": upload_seed(4, ["1*Images/", "x.png"]),
+    "empty": upload_seed(1, []),
+    "over": upload_seed(1, ["x" * 255] * 5),
 }
 
 
