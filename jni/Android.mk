@@ -54,6 +54,8 @@ LOCAL_SRC_FILES := \
     ../Classes/account/LoginWin.cpp \
     ../Classes/account/getPassword.cpp \
     ../Classes/catalogue/ActivityCaipin.cpp \
+    ../Classes/catalogue/CaipinList.cpp \
+    ../Classes/catalogue/CatalogueScreens.cpp \
     ../Classes/catalogue/ShangjiaMain.cpp \
     ../Classes/catalogue/ShouCang.cpp \
     ../Classes/home/ActivityPic.cpp \

@@ -62,21 +62,42 @@ void MerchantColumn::moveCards(eng::Node* content, size_t count, float dy) {
     }
 }
 
-void MerchantColumn::placePicture(int tag, const eng::HttpResponsePtr& response) {
+eng::Node* MerchantColumn::cardAwaiting(int tag, const eng::HttpResponsePtr& response, std::string& path) const {
     const int i = tag - kCardTagBase;
-    if (i < 0 || static_cast<size_t>(i) >= records().size()) return;
+    if (i < 0 || static_cast<size_t>(i) >= records().size()) return nullptr;
     std::vector<std::string> fields;
     PublicClass::split(records()[static_cast<size_t>(i)], "|", fields);
-    const std::string path = PublicClass::Field(fields, 11);
-    if (!askedFor(response, path)) return;
-    eng::Node* content = container();
-    eng::Node* menu = cardFor(content, kCardMenuTag);
-    eng::Node* card = menu ? menu->childByTag(tag).get() : nullptr;
+    path = PublicClass::Field(fields, 11);
+    if (!askedFor(response, path)) return nullptr;
+    eng::Node* menu = cardFor(container(), kCardMenuTag);
+    return menu ? menu->childByTag(tag).get() : nullptr;
+}
+
+void MerchantColumn::showPicture(eng::Node* card, const eng::SpritePtr& picture) {
+    picture->setPosition(25, 140);
+    card->addChild(picture);
+}
+
+void MerchantColumn::placePicture(int tag, const eng::HttpResponsePtr& response) {
+    std::string path;
+    eng::Node* card = cardAwaiting(tag, response, path);
     if (!card) return;
     const std::string& bytes = response->data();
     auto picture = PublicClass::CreSpriteWithData(bytes, 205, 155);
     if (!picture) return;
     PublicClass::savePic(path, bytes.data(), bytes.size());
-    picture->setPosition(25, 140);
-    card->addChild(picture);
+    showPicture(card, picture);
+}
+
+void MerchantColumn::pictureFailed(int tag, const eng::HttpResponsePtr& response) {
+    if (m_column.failedPicture.empty()) return;
+    std::string path;
+    eng::Node* card = cardAwaiting(tag, response, path);
+    if (!card) return;
+    auto picture = PublicClass::CreSprite(m_column.failedPicture, 0, 0, 0, 0);
+    if (!picture) return;
+    const eng::Size size = picture->contentSize();
+    picture->setScaleX(205 / size.width);
+    picture->setScaleY(155 / size.height);
+    showPicture(card, picture);
 }

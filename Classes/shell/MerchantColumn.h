@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
 #include "shell/PagedList.h"
 
 class MerchantColumn : public PagedList {
@@ -30,6 +31,9 @@ public:
         CardBuilder buildCard;
         // False: an empty record gets no card (its row stays empty).
         bool emptyRecordsMakeCards = true;
+        // A package picture shown in the picture's place when its download
+        // fails; empty: the card stays without a picture.
+        std::string failedPicture;
     };
 
     void setup(eng::Object* screen, eng::Node* parent, Params params, Column column);
@@ -42,12 +46,17 @@ protected:
     void buildCards(eng::Node* content, size_t from, size_t to, int height) override;
     void moveCards(eng::Node* content, size_t count, float dy) override;
     void placePicture(int tag, const eng::HttpResponsePtr& response) override;
+    void pictureFailed(int tag, const eng::HttpResponsePtr& response) override;
     void recordsAdded(size_t from) override;
 
 private:
     using PagedList::setup;
     // The cards with a strip among records [0, n), counted once per record.
     size_t stripsBefore(size_t n) const;
+    // Card `tag` while its record still has the picture path the response
+    // was asked for, and that path; null when the slot shows another record.
+    eng::Node* cardAwaiting(int tag, const eng::HttpResponsePtr& response, std::string& path) const;
+    void showPicture(eng::Node* card, const eng::SpritePtr& picture);
 
     Column m_column;
     std::vector<size_t> m_stripsBefore;  // m_stripsBefore[i]: strips among records [0, i)

@@ -156,6 +156,7 @@ void PagedList::onHttpRequestCompleted(const eng::HttpResponsePtr& response) {
     if (!response->succeeded()) {
         eng::log::debug("response failed");
         eng::log::debug("error buffer: %s", response->errorText().c_str());
+        pictureFailed(PublicClass::ToInt(tag), response);
         return;
     }
     placePicture(PublicClass::ToInt(tag), response);

@@ -130,6 +130,11 @@ protected:
     virtual void buildCards(eng::Node* content, size_t from, size_t to, int height) = 0;
     virtual void moveCards(eng::Node* content, size_t count, float dy) = 0;
     virtual void placePicture(int tag, const eng::HttpResponsePtr& response) = 0;
+    // A picture download of slot `tag` failed (nothing by default).
+    virtual void pictureFailed(int tag, const eng::HttpResponsePtr& response) {
+        (void)tag;
+        (void)response;
+    }
     // Records [from, end) were added (from 0: a new first page).
     virtual void recordsAdded(size_t from) { (void)from; }
     // An item or card inside the current content by slot (a card's tag).

@@ -7,6 +7,7 @@
 #include "account/LoginWin.h"
 #include "account/getPassword.h"
 #include "catalogue/ActivityCaipin.h"
+#include "catalogue/CaipinList.h"
 #include "catalogue/ShangjiaMain.h"
 #include "catalogue/ShouCang.h"
 #include "home/ActivityPic.h"
@@ -32,6 +33,7 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"ChangeCity", [](const ScreenArgs&) { return ChangeCity::scene(); }},
         {"ChangeDingWei",
          [](const ScreenArgs& a) { return ChangeDingWei::scene(argText(a, 0), argText(a, 1), argText(a, 2), argInt(a, 3)); }},
+        {"CaipinList", [](const ScreenArgs& a) { return CaipinList::scene(argInt(a, 0)); }},
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
         {"ShangjiaMain", [](const ScreenArgs& a) { return ShangjiaMain::scene(argText(a, 0)); }},
