@@ -1,11 +1,13 @@
 #include "catalogue/CatalogueScreens.h"
 
+#include "catalogue/ShangjiaMain.h"
 #include "engine/platform/Stage.h"
 
 void CatalogueScreens::openDish(const std::string&) {}
 
-// The merchant page is not part of this build yet.
-void CatalogueScreens::openMerchant(const std::string&) {}
+void CatalogueScreens::openMerchant(const std::string& merchantId) {
+    eng::Stage::instance().pushScene(ShangjiaMain::scene(merchantId));
+}
 
 // The cart is not part of this build yet.
 void CatalogueScreens::openCart() {}

@@ -10,6 +10,7 @@
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "catalogue/CaipinList.h"
+#include "catalogue/ShangjiaMain.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Label.h"
@@ -276,6 +277,24 @@ TEST_F(CaipinListTest, ADragThatStartsOnACartIconAddsNothing) {
     settle();
     EXPECT_EQ(service.requestCount(), 1u);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CaipinListTest, TheMerchantLineOpensTheMerchantsPageUnlessTheTouchDragged) {
+    open(0, dishes(8));
+    Node* card = screen->list().container()->childByTag(0).get();
+    auto lines = h.collect(card, [](Node* n) {
+        auto* item = dynamic_cast<LabelItem*>(n);
+        return item && textOf(item->userObject()) == "s0";
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    const Vec2 c = lines[0]->toWorldSpace(Vec2(lines[0]->contentSize().width / 2, lines[0]->contentSize().height / 2));
+    h.drag(c.x, c.y, c.x, c.y + 150);
+    h.advance(1.0f);
+    EXPECT_EQ(Stage::instance().runningScene()->children().front().get(), screen);
+    screen->list().scrollView()->setContentOffset(Vec2(0, H - 351 - screen->list().container()->contentSize().height));
+    h.tap(c.x, c.y);
+    h.frame();
+    EXPECT_NE(dynamic_cast<ShangjiaMain*>(Stage::instance().runningScene()->children().front().get()), nullptr);
 }
 
 // ---- Failures -------------------------------------------------------------------
