@@ -28,6 +28,7 @@ public:
     // Category 0 荤菜, 1 素菜, 2 汤羹, 3 凉菜, 4 套餐.
     static std::shared_ptr<eng::Scene> scene(int category);
     static std::shared_ptr<CaipinList> create(int category);
+    using eng::Layer::init;
     bool init(int category);
     ~CaipinList() override;
 
