@@ -3,19 +3,24 @@
 // writable directory the "writable-dir" setting (desktop/fennory.conf, then
 // FENNORY_* environment variables and --key=value arguments). Without a
 // display the first screens are played headless under a manual clock and
-// written as screenshots.
+// written as screenshots, then the home screen at the desktop host's
+// position, the city page and the position picker with its rows.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "home/ChangeDingWei.h"
+#include "home/MainScene.h"
 #include "shell/AddPic.h"
 #include "shell/FennoryApp.h"
 #include "engine/core/Log.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
@@ -58,6 +63,24 @@ T* runningScreen() {
 
 void runFrames(float seconds) {
     for (float left = seconds; left > 1e-6f; left -= kStep) eng::Stage::instance().frame(std::min(left, kStep));
+}
+
+// Frames in real time until `done` holds or `seconds` have passed: service
+// replies and the Java side's answers arrive in real time.
+bool runUntil(const std::function<bool()>& done, float seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        eng::Stage::instance().frame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void tap(float x, float y) {
+    eng::TouchDispatcher::instance().touchBegan(eng::Vec2(x, y));
+    eng::TouchDispatcher::instance().touchEnded(eng::Vec2(x, y));
+    eng::Stage::instance().frame(kStep);
 }
 
 void swipe(float x1, float x2, float y) {
@@ -115,7 +138,30 @@ int playHeadless(eng::OffscreenView& view) {
         runFrames(AddPic::kShowSeconds + 0.1f);
     }
     runFrames(0.1f);
-    shot("home");
+    if (runningScreen<MainScene>()) {
+        // The home screen at the located position, its city page, and the
+        // position picker listing the places the desktop host finds.
+        const float top = win.height - MainScene::kTopBarHeight;
+        runUntil([] { return !nowposition.empty(); }, 5);
+        runFrames(0.2f);
+        shot("home");
+        tap(48, top + 41);
+        runFrames(0.2f);
+        shot("city");
+        tap(40, top + MainScene::kTopBarHeight / 2);
+        runFrames(0.2f);
+        tap(win.width / 2, top + 39);
+        runFrames(0.2f);
+        if (auto* picker = runningScreen<ChangeDingWei>()) {
+            tap(win.width / 2, top - 47);
+            eng::textinput::typeText("青岛");
+            runUntil([picker] { return picker->list() != nullptr; }, 3);
+            runFrames(0.1f);
+            shot("picker");
+        }
+    } else {
+        shot("home");
+    }
     std::cout << "no display: ran headless; the screenshots are in " << dir << std::endl;
     return failures == 0 ? 0 : 1;
 }
