@@ -6,6 +6,9 @@
 //   BM_DishGridNextPage/P        a next page of 10 records appended to a grid
 //                                already holding P pages of 10: the old cards
 //                                move, only the 10 new ones are built
+//   BM_MerchantPageFirstPage/N   the merchant page's own grid (its small dish
+//                                cards, under its header and bars)
+//   BM_FavouritesFirstPage/N     the favourite merchants' own column
 // A first page of 200 must stay well under one 16.7 ms frame; appending at
 // page 50 should cost about what it costs at page 2.
 #include <memory>
@@ -13,6 +16,10 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "catalogue/ShangjiaMain.h"
+#include "catalogue/ShouCang.h"
+#include "engine/platform/Config.h"
+#include "shell/HttpConnect.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 #include "shell/DishGrid.h"
@@ -108,11 +115,42 @@ void BM_DishGridNextPage(benchmark::State& state) {
     }
 }
 
+// A screen's own first page, the screen made against a closed local port
+// (its opening requests fail at once and nothing else goes out).
+template <class ScreenT>
+void hostFirstPage(benchmark::State& state, std::shared_ptr<eng::Scene> (*make)(), std::string (*record)(int),
+                   size_t pictureField) {
+    eng::testkit::Harness harness{eng::Size(kW, kH)};
+    eng::Config::instance().set(HttpConnect::kServiceUrlKey, "http://127.0.0.1:1/");
+    HttpConnect::loadSettings();
+    auto scene = make();
+    eng::Stage::instance().runScene(scene);
+    harness.frame();
+    auto* screen = dynamic_cast<ScreenT*>(scene->children().front().get());
+    const eng::ObjectPtr text =
+        eng::StringBox::create(reply(0, static_cast<int>(state.range(0)), record, pictureField));
+    for (auto _ : state) screen->LoadInfoCallBack(text);
+    eng::Config::instance().clear();
+    HttpConnect::loadSettings();
+}
+
+std::shared_ptr<eng::Scene> merchantPage() { return ShangjiaMain::scene("s101"); }
+
+void BM_MerchantPageFirstPage(benchmark::State& state) {
+    hostFirstPage<ShangjiaMain>(state, merchantPage, bench::dishRecord, 5);
+}
+
+void BM_FavouritesFirstPage(benchmark::State& state) {
+    hostFirstPage<ShouCang>(state, ShouCang::scene, bench::merchantRecord, 11);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DishGridFirstPage)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MerchantColumnFirstPage)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DishGridNextPage)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MerchantPageFirstPage)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FavouritesFirstPage)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const bench::Figure t = bench::timeFigure();
@@ -122,5 +160,9 @@ int main(int argc, char** argv) {
                      "BM_DishGridFirstPage/20", t, "about 10: linear in the records"});
     bench::addRatio({"merchant column first page, 200 vs 20", "BM_MerchantColumnFirstPage/200",
                      "BM_MerchantColumnFirstPage/20", t, "about 10: linear in the records"});
+    bench::addRatio({"merchant page first page, 200 vs 20", "BM_MerchantPageFirstPage/200",
+                     "BM_MerchantPageFirstPage/20", t, "about 10: linear in the records"});
+    bench::addRatio({"favourites first page, 200 vs 20", "BM_FavouritesFirstPage/200",
+                     "BM_FavouritesFirstPage/20", t, "about 10: linear in the records"});
     return bench::runWithRatios(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "catalogue/ActivityCaipin.h"
 
 #include "account/Login.h"
+#include "catalogue/CatalogueScreen.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/MainScene.h"
 #include "orders/GouWuChe.h"
@@ -37,14 +38,8 @@ bool ActivityCaipin::init(const std::string& activityId) {
     m_topHeight = kTopBarHeight;
     addChild(CreateTopInfo(), 2, kTopBarTag);
 
-    PagedList::Params params;
-    params.topHeight = m_topHeight;
-    params.emptyText = kEmptyText;
-    params.nextPageBody = [this](int page) { return listBody(page); };
-    params.firstPageArrived = [this](const eng::ObjectPtr& r) { LoadInfoCallBack(r); };
-    params.nextPageArrived = [this](const eng::ObjectPtr& r) { CheckMoreCallBack(r); };
-    params.moreTapped = PublicClass::BindTap(&ActivityCaipin::ClickCheckMore, this);
-    params.delegate = this;
+    PagedList::Params params =
+        catalogue::listParams(this, m_topHeight, kEmptyText, [this](int page) { return listBody(page); });
     DishGrid::Grid grid;
     grid.cellHeight = kCellHeight;
     const PublicClass::CardHandlers handlers =
@@ -60,20 +55,14 @@ bool ActivityCaipin::init(const std::string& activityId) {
     m_list.setup(this, this, std::move(params), std::move(grid));
     m_list.sendFirstPage(listBody(0));
 
-    auto keys = eng::KeyListener::create();
-    keys->released = [](eng::Key) {};
-    addKeyListener(keys);
+    catalogue::ignoreKeys(this);
     return true;
 }
 
 eng::NodePtr ActivityCaipin::CreateTopInfo() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     auto bar = TopBar::create("活动", PublicClass::BindTap(&ActivityCaipin::menuCloseCallback, this), W, H);
-    m_cartButton = PublicClass::CreGouwuche(&ActivityCaipin::ClickGouwuche, this, ordercount);
-    auto cartMenu = eng::Menu::create({m_cartButton});
-    cartMenu->setAnchor(0, 0);
-    cartMenu->setPosition(0, 0);
-    bar->childByTag(TopBar::kContentTag)->addChild(cartMenu);
+    m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ActivityCaipin::ClickGouwuche, this));
     return bar;
 }
 
@@ -98,9 +87,7 @@ std::string ActivityCaipin::listBody(int page) const {
 
 void ActivityCaipin::LoadInfoCallBack(const eng::ObjectPtr& reply) { m_list.LoadInfoCallBack(eng::textOf(reply)); }
 
-void ActivityCaipin::CheckMoreCallBack(const eng::ObjectPtr& reply) {
-    m_list.CheckMoreCallBack(eng::textOf(reply));
-}
+void ActivityCaipin::CheckMoreCallBack(const eng::ObjectPtr& reply) { m_list.CheckMoreCallBack(eng::textOf(reply)); }
 
 void ActivityCaipin::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/Login.h"
+#include "catalogue/CatalogueScreen.h"
 #include "home/MainScene.h"
 #include "home/TopBar.h"
 #include "orders/GouWuChe.h"
@@ -84,9 +85,7 @@ bool ShangjiaMain::init(const std::string& shopId) {
     PublicClass::AppendField(body, "userid", User::getInstance()->userid);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kShopScript, body, "GetShangjiaInfo", this);
 
-    auto keys = eng::KeyListener::create();
-    keys->released = [](eng::Key) {};
-    addKeyListener(keys);
+    catalogue::ignoreKeys(this);
     return true;
 }
 
@@ -94,27 +93,18 @@ void ShangjiaMain::buildTopBar() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H);
     addChild(bar, 2, kTopBarTag);
-    m_cartButton = PublicClass::CreGouwuche(&ShangjiaMain::ClickGouwuche, this, ordercount);
-    auto cartMenu = eng::Menu::create({m_cartButton});
-    cartMenu->setAnchor(0, 0);
-    cartMenu->setPosition(0, 0);
-    bar->childByTag(TopBar::kContentTag)->addChild(cartMenu);
+    m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ShangjiaMain::ClickGouwuche, this));
 }
 
 void ShangjiaMain::setupList() {
-    PagedList::Params params;
-    params.topHeight = m_topHeight + kCategoryBarHeight + kSortBarHeight;
-    params.emptyText = kEmptyText;
-    params.nextPageBody = [this](int page) { return listBody(page); };
-    params.firstPageArrived = [this](const eng::ObjectPtr& r) { LoadInfoCallBack(r); };
-    params.nextPageArrived = [this](const eng::ObjectPtr& r) { CheckMoreCallBack(r); };
-    params.moreTapped = PublicClass::BindTap(&ShangjiaMain::ClickCheckMore, this);
-    params.delegate = this;
+    // The list lies under the header and the two bars built with the merchant reply.
+    PagedList::Params params = catalogue::listParams(this, m_topHeight + kCategoryBarHeight + kSortBarHeight,
+                                                     kEmptyText, [this](int page) { return listBody(page); });
     DishGrid::Grid grid;
     grid.cellHeight = kCellHeight;
-    const PublicClass::CardHandlers handlers = PublicClass::BindCard<ShangjiaMain>(
-        &ShangjiaMain::SelectOneCaipin, this, &ShangjiaMain::onHttpRequestCompleted, &ShangjiaMain::AddGouwuche,
-        nullptr);
+    const PublicClass::CardHandlers handlers =
+        PublicClass::BindCard<ShangjiaMain>(&ShangjiaMain::SelectOneCaipin, this, &ShangjiaMain::onHttpRequestCompleted,
+                                            &ShangjiaMain::AddGouwuche, nullptr);
     grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
         return PublicClass::CreateOneCaiPin3(record, tag, clip, x, y, handlers);
     };
@@ -153,9 +143,9 @@ void ShangjiaMain::fillHeader(const std::vector<std::string>& f) {
             add(PublicClass::CreSprite("res/newnew/xinghalf.png", 0.5f, 0.5f, x, 78));
     }
     add(PublicClass::CreLabelTTF(formatted("%0.1f分", r), 26, kWhite, 0.5f, 0.5f, 250, 78));
-    add(PublicClass::CreLabelTTF("销量：" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 2))) +
-                                     "份",
-                                 26, kWhite, 0, 0.5f, 315, 78));
+    add(PublicClass::CreLabelTTF(
+        "销量：" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 2))) + "份", 26, kWhite, 0, 0.5f,
+        315, 78));
 
     m_favButton = PublicClass::CreMenuItemLayerTouming(eng::Color4(0, 0, 0, 0), 123, 114, 588, 74, "",
                                                        &ShangjiaMain::doshoucang, this);

@@ -1,5 +1,6 @@
 #include "catalogue/ShouCang.h"
 
+#include "catalogue/CatalogueScreen.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/TopBar.h"
 #include "shell/PublicClass.h"
@@ -31,17 +32,11 @@ bool ShouCang::init() {
     m_topHeight = kTopBarHeight;
     addChild(CreateTopInfo(), 2, kTopBarTag);
 
-    PagedList::Params params;
-    params.topHeight = m_topHeight;
+    PagedList::Params params = catalogue::listParams(this, m_topHeight, kEmptyText, pageBody);
     params.clip = eng::Rect(0, 0, m_winSize.width, m_winSize.height - kTopBarHeight);
-    params.emptyText = kEmptyText;
     params.emptyTextY = H - 166;
+    // The more row stands under every non-empty first page.
     params.moreAbove = -1;
-    params.nextPageBody = [](int page) { return pageBody(page); };
-    params.firstPageArrived = [this](const eng::ObjectPtr& r) { LoadInfoCallBack(r); };
-    params.nextPageArrived = [this](const eng::ObjectPtr& r) { CheckMoreCallBack(r); };
-    params.moreTapped = PublicClass::BindTap(&ShouCang::ClickCheckMore, this);
-    params.delegate = this;
     MerchantColumn::Column column;
     column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
         return PublicClass::CreateOneShangjia(record, tag, x, y, &ShouCang::ClickOneShangjia, this,
@@ -50,9 +45,7 @@ bool ShouCang::init() {
     m_list.setup(this, this, std::move(params), std::move(column));
     m_list.sendFirstPage(pageBody(0));
 
-    auto keys = eng::KeyListener::create();
-    keys->released = [](eng::Key) {};
-    addKeyListener(keys);
+    catalogue::ignoreKeys(this);
     return true;
 }
 

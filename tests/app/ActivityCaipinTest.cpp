@@ -147,10 +147,12 @@ TEST_F(ActivityCaipinTest, TopBarAndPageRequestsForPagesZeroToTwo) {
     open(dishes(6), "7 a");
     Node* bar = screen->childByTag(ActivityCaipin::kTopBarTag).get();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(h.collect(bar, [](Node* n) {
-                   auto* l = dynamic_cast<Label*>(n);
-                   return l && l->text() == "活动";
-               }).size(),
+    EXPECT_EQ(h.collect(bar,
+                        [](Node* n) {
+                            auto* l = dynamic_cast<Label*>(n);
+                            return l && l->text() == "活动";
+                        })
+                  .size(),
               1u);
     EXPECT_EQ(screen->childByTag(ActivityCaipin::kBackgroundTag)->contentSize(), Size(750, 1334));
 
@@ -162,9 +164,10 @@ TEST_F(ActivityCaipinTest, TopBarAndPageRequestsForPagesZeroToTwo) {
     const auto sent = ofType("1002");
     ASSERT_EQ(sent.size(), 3u);
     for (int page = 0; page < 3; ++page)
-        EXPECT_EQ(sent[page].body, "type=1002&ActivityID=7+a&pos_x=120.5&pos_y=36.1&shucaitype=-1&shopid=-1&paixu=0"
-                                   "&asc=0&pageindex=" +
-                                       std::to_string(page) + "&m=3000&keyword=")
+        EXPECT_EQ(sent[page].body,
+                  "type=1002&ActivityID=7+a&pos_x=120.5&pos_y=36.1&shucaitype=-1&shopid=-1&paixu=0"
+                  "&asc=0&pageindex=" +
+                      std::to_string(page) + "&m=3000&keyword=")
             << page;
     EXPECT_EQ(sent[0].script(), "fennory.aspx");
 }
@@ -195,7 +198,7 @@ struct GateCase {
     const char* name;
     bool fromCard;
     bool signsIn;
-    size_t adds;           // add-to-cart requests sent afterwards
+    size_t adds;              // add-to-cart requests sent afterwards
     const char* screenAfter;  // the running screen afterwards
 };
 
@@ -231,13 +234,12 @@ TEST_P(CartGate, SignedOutTheGateLeadsToLoginAndRepeatsOnlyAfterASignIn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CartGate,
-    ::testing::Values(GateCase{"CardSignedIn", true, true, 1, "ActivityCaipin"},
-                      GateCase{"CardLeftSignedOut", true, false, 0, "ActivityCaipin"},
-                      GateCase{"CartButtonSignedIn", false, true, 0, "GouWuChe"},
-                      GateCase{"CartButtonLeftSignedOut", false, false, 0, "ActivityCaipin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CartGate,
+                         ::testing::Values(GateCase{"CardSignedIn", true, true, 1, "ActivityCaipin"},
+                                           GateCase{"CardLeftSignedOut", true, false, 0, "ActivityCaipin"},
+                                           GateCase{"CartButtonSignedIn", false, true, 0, "GouWuChe"},
+                                           GateCase{"CartButtonLeftSignedOut", false, false, 0, "ActivityCaipin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivityCaipinTest, SignedInTheCartOpensAtOnceAndTheCancelSendsNothing) {
     open(dishes(2));

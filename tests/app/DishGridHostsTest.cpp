@@ -85,9 +85,7 @@ protected:
             return layer->childByTag(PagedList::kScrollViewTag) || layer->childByTag(PagedList::kEmptyTextTag);
         }));
     }
-    ScrollView* view() const {
-        return dynamic_cast<ScrollView*>(layer->childByTag(PagedList::kScrollViewTag).get());
-    }
+    ScrollView* view() const { return dynamic_cast<ScrollView*>(layer->childByTag(PagedList::kScrollViewTag).get()); }
     Node* content() const { return view()->container().get(); }
     std::vector<stub::RecordedRequest> lists() const {
         std::vector<stub::RecordedRequest> out;
@@ -132,9 +130,8 @@ TEST_P(GridHosts, SixRecordsThenANextPageOfOne) {
     for (int i = 0; i < 6; ++i) {
         Node* card = content()->childByTag(i).get();
         ASSERT_NE(card, nullptr) << i;
-        EXPECT_EQ(card->position(),
-                  Vec2(i % 2 ? 3 * (W / 4) : W / 4, static_cast<float>(oldHeight - (i / 2) * c.cellHeight -
-                                                                       c.cellHeight / 2)))
+        EXPECT_EQ(card->position(), Vec2(i % 2 ? 3 * (W / 4) : W / 4,
+                                         static_cast<float>(oldHeight - (i / 2) * c.cellHeight - c.cellHeight / 2)))
             << i;
     }
     // Every tappable part of a card takes touches only inside the list.

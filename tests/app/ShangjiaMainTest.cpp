@@ -168,10 +168,12 @@ TEST_F(ShangjiaMainTest, OpensWithTopBarEmptyHeaderAndOnlyTheMerchantRequest) {
     Node* bar = page()->childByTag(ShangjiaMain::kTopBarTag).get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->position(), Vec2(0, 1334 - 116));
-    EXPECT_EQ(h.collect(bar, [](Node* n) {
-                   auto* l = dynamic_cast<Label*>(n);
-                   return l && l->text() == "商家主页";
-               }).size(),
+    EXPECT_EQ(h.collect(bar,
+                        [](Node* n) {
+                            auto* l = dynamic_cast<Label*>(n);
+                            return l && l->text() == "商家主页";
+                        })
+                  .size(),
               1u);
     EXPECT_EQ(page()->header(), page()->childByTag(ShangjiaMain::kHeaderTag).get());
     EXPECT_EQ(page()->header()->position(), Vec2(0, 1334 - 431));
@@ -235,19 +237,19 @@ TEST_P(HeaderStars, FullHalfAndEmptyStarsWithTheScore) {
 
 INSTANTIATE_TEST_SUITE_P(Ratings, HeaderStars,
                          ::testing::Values(StarCase{"ThreeAndAHalf", "3.5", 3, 1, "3.5分"},
-                                           StarCase{"Zero", "0", 0, 0, "0.0分"},
-                                           StarCase{"Five", "5", 5, 0, "5.0分"},
+                                           StarCase{"Zero", "0", 0, 0, "0.0分"}, StarCase{"Five", "5", 5, 0, "5.0分"},
                                            StarCase{"FourPointTwo", "4.2", 4, 1, "4.2分"},
-                                           StarCase{"Four", "4", 4, 0, "4.0分"},
-                                           StarCase{"Empty", "", 0, 0, "0.0分"},
+                                           StarCase{"Four", "4", 4, 0, "4.0分"}, StarCase{"Empty", "", 0, 0, "0.0分"},
                                            StarCase{"NotANumber", "abc", 0, 0, "0.0分"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShangjiaMainTest, NameSalesDistanceAndHours) {
     open("鲜|4|1268|850|9|21|20|5|50||0");
     const std::pair<const char*, Vec2> rows[] = {
-        {"鲜", Vec2(95, 135)},          {"销量：1268份", Vec2(315, 78)},
-        {"距离：850m", Vec2(730, 78)}, {"营业：9:00-21:00", Vec2(60, 30)},
+        {"鲜", Vec2(95, 135)},
+        {"销量：1268份", Vec2(315, 78)},
+        {"距离：850m", Vec2(730, 78)},
+        {"营业：9:00-21:00", Vec2(60, 30)},
     };
     for (const auto& [text, at] : rows) {
         Label* l = headerLabel(text);
@@ -259,8 +261,7 @@ TEST_F(ShangjiaMainTest, NameSalesDistanceAndHours) {
     EXPECT_EQ(distance->anchor(), Vec2(1, 0.5f));
     const auto icon = headerSprites("res/shangjia/juli.png");
     ASSERT_EQ(icon.size(), 1u);
-    EXPECT_EQ(icon[0]->position(),
-              Vec2(static_cast<float>(720 - static_cast<int>(distance->contentSize().width)), 78));
+    EXPECT_EQ(icon[0]->position(), Vec2(static_cast<float>(720 - static_cast<int>(distance->contentSize().width)), 78));
     EXPECT_EQ(headerSprites("res/shangjia/dianjia.png").size(), 1u);
 }
 
@@ -276,8 +277,7 @@ TEST_F(ShangjiaMainTest, TermsLineRunsRightToLeftFromX730) {
     EXPECT_EQ(text, "起送价¥20,配送费¥5,满50免外送费");
     EXPECT_EQ(line.back()->position().x, 730);
     for (size_t i = 0; i + 1 < line.size(); ++i)
-        EXPECT_EQ(line[i]->position().x,
-                  line[i + 1]->position().x - static_cast<int>(line[i + 1]->contentSize().width))
+        EXPECT_EQ(line[i]->position().x, line[i + 1]->position().x - static_cast<int>(line[i + 1]->contentSize().width))
             << line[i]->text();
     EXPECT_EQ(line[1]->color(), Color3(255, 100, 78));
     EXPECT_EQ(line[3]->color(), Color3(255, 100, 78));
@@ -364,19 +364,18 @@ TEST_P(HeartOnArrival, FilledOnlyForASignedInFavourite) {
     EXPECT_EQ(area->childByTag(ShangjiaMain::kHeartTag)->position(), Vec2(0, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HeartOnArrival,
-    ::testing::Values(HeartCase{"SignedInFavourite", true, "1", ShangjiaMain::kFilledHeart},
-                      HeartCase{"SignedInNotFavourite", true, "0", ShangjiaMain::kEmptyHeart},
-                      HeartCase{"SignedInOddMark", true, "11", ShangjiaMain::kEmptyHeart},
-                      HeartCase{"SignedOutFavourite", false, "1", ShangjiaMain::kEmptyHeart}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HeartOnArrival,
+                         ::testing::Values(HeartCase{"SignedInFavourite", true, "1", ShangjiaMain::kFilledHeart},
+                                           HeartCase{"SignedInNotFavourite", true, "0", ShangjiaMain::kEmptyHeart},
+                                           HeartCase{"SignedInOddMark", true, "11", ShangjiaMain::kEmptyHeart},
+                                           HeartCase{"SignedOutFavourite", false, "1", ShangjiaMain::kEmptyHeart}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShangjiaMainTest, ToggleSendsType16AndShowsTheAnsweredState) {
     signIn();
     open(shopReply("4", "", "0"));
     const std::pair<const char*, const char*> replies[] = {
-        {"1", ShangjiaMain::kFilledHeart}, {"0", ShangjiaMain::kEmptyHeart}, {"1", ShangjiaMain::kFilledHeart},
+        {"1", ShangjiaMain::kFilledHeart}, {"0", ShangjiaMain::kEmptyHeart},  {"1", ShangjiaMain::kFilledHeart},
         {"", ShangjiaMain::kEmptyHeart},   {"-1", ShangjiaMain::kEmptyHeart}, {"1 ", ShangjiaMain::kEmptyHeart},
     };
     size_t sent = 0;
@@ -384,9 +383,7 @@ TEST_F(ShangjiaMainTest, ToggleSendsType16AndShowsTheAnsweredState) {
         service.on("APP_ZEL.aspx", "16", {200, reply});
         tapHeart();
         ASSERT_TRUE(waitForType("16", ++sent));
-        ASSERT_TRUE(h.runUntil([&] {
-            return !NotificationCenter::instance().observes(page(), "AddShouCang");
-        }));
+        ASSERT_TRUE(h.runUntil([&] { return !NotificationCenter::instance().observes(page(), "AddShouCang"); }));
         EXPECT_EQ(heart(), expected) << "reply '" << reply << "'";
         EXPECT_EQ(page()->favButton()->childByTag(ShangjiaMain::kHeartTag)->position(), Vec2(0, 1));
     }
@@ -483,7 +480,8 @@ TEST_P(FavouriteAfterLogin, TheToggleIsSentOnlyWhenTheLoginSignedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FavouriteAfterLogin,
-                         ::testing::Values(AfterLoginCase{"SignedIn", true, 1}, AfterLoginCase{"NotSignedIn", false, 0}),
+                         ::testing::Values(AfterLoginCase{"SignedIn", true, 1},
+                                           AfterLoginCase{"NotSignedIn", false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failures ---------------------------------------------------------------------------
@@ -524,9 +522,9 @@ TEST_P(MerchantRequestFailures, NetworkFailuresLeaveTheEmptyHeaderOddRepliesRead
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MerchantRequestFailures,
-                         stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500,
-                                            stub::Failure::TimedOut, stub::Failure::Empty, stub::Failure::Short,
-                                            stub::Failure::Garbage, stub::Failure::LateReply}),
+                         stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500, stub::Failure::TimedOut,
+                                            stub::Failure::Empty, stub::Failure::Short, stub::Failure::Garbage,
+                                            stub::Failure::LateReply}),
                          stub::failureName);
 
 TEST_F(ShangjiaMainTest, AfterAFailedMerchantRequestBackAndCartStillWork) {
@@ -559,7 +557,8 @@ TEST_F(ShangjiaMainTest, BarTapsMoveTheMarksAndAskForTheFirstPageAgain) {
     open(kShop);
     ASSERT_TRUE(waitForType("1002"));
     const auto first = requestsOf("1002")[0];
-    EXPECT_EQ(first.body, "type=1002&pos_x=120.38&pos_y=36.07&shucaitype=-1&shopid=101&paixu=0&asc=0&pageindex=0&m=3000");
+    EXPECT_EQ(first.body,
+              "type=1002&pos_x=120.38&pos_y=36.07&shucaitype=-1&shopid=101&paixu=0&asc=0&pageindex=0&m=3000");
     EXPECT_EQ(page()->childByTag(ShangjiaMain::kCategoryBarTag)->position(), Vec2(0, 1334 - 499));
     EXPECT_EQ(page()->childByTag(ShangjiaMain::kSortBarTag)->position(), Vec2(0, 1334 - 583));
     EXPECT_EQ(page()->topHeight(), 583);
@@ -589,12 +588,11 @@ TEST_F(ShangjiaMainTest, BarTapsMoveTheMarksAndAskForTheFirstPageAgain) {
         EXPECT_EQ(lists.back().form("asc"), step.asc);
         EXPECT_EQ(lists.back().form("pageindex"), "0");
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(tab(C, i)->childByTag(PublicClass::kTabHighlightTag)->visible(),
-                      i == page()->shucaitype());
+            EXPECT_EQ(tab(C, i)->childByTag(PublicClass::kTabHighlightTag)->visible(), i == page()->shucaitype());
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(tab(S, i)->childByTag(PublicClass::kTabHighlightTag)->visible(), i == page()->paixu());
-        for (int arrow : {PublicClass::kArrowDownTag, PublicClass::kArrowUpSelectedTag,
-                          PublicClass::kArrowDownSelectedTag})
+        for (int arrow :
+             {PublicClass::kArrowDownTag, PublicClass::kArrowUpSelectedTag, PublicClass::kArrowDownSelectedTag})
             EXPECT_EQ(tab(S, 3)->childByTag(arrow)->visible(), arrow == step.arrow) << arrow;
     }
 }

@@ -65,9 +65,7 @@ protected:
         Stage::instance().pushScene(s);
         h.frame();
     }
-    ScrollView* view() const {
-        return dynamic_cast<ScrollView*>(screen->childByTag(PagedList::kScrollViewTag).get());
-    }
+    ScrollView* view() const { return dynamic_cast<ScrollView*>(screen->childByTag(PagedList::kScrollViewTag).get()); }
     Node* cards() const { return view()->container()->childByTag(MerchantColumn::kCardMenuTag).get(); }
     Node* card(int i) const { return cards()->childByTag(MerchantColumn::kCardTagBase + i).get(); }
     std::vector<stub::RecordedRequest> pages() const {
@@ -96,10 +94,12 @@ TEST_F(ShouCangTest, TitleWithoutCartAndTheFirstPageRequest) {
     open("");
     Node* bar = screen->childByTag(ShouCang::kTopBarTag).get();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(h.collect(bar, [](Node* n) {
-                   auto* l = dynamic_cast<Label*>(n);
-                   return l && l->text() == "我的收藏";
-               }).size(),
+    EXPECT_EQ(h.collect(bar,
+                        [](Node* n) {
+                            auto* l = dynamic_cast<Label*>(n);
+                            return l && l->text() == "我的收藏";
+                        })
+                  .size(),
               1u);
     EXPECT_TRUE(h.collect(screen.get(), [](Node* n) {
                      auto* item = dynamic_cast<SpriteItem*>(n);
@@ -198,7 +198,8 @@ TEST_F(ShouCangTest, PicturesComeFromTheCacheOrAreDownloadedSavedAndShown) {
         EXPECT_EQ(p->boundingBox().size, Size(205, 155)) << i;
     }
     EXPECT_EQ(files::read(PicCache::cachedFilePath("Images/fav/d.png")), bytes);
-    for (const auto& r : service.requests()) EXPECT_NE(r.path, "/Images/fav/c.png") << "the cached one is not asked for";
+    for (const auto& r : service.requests())
+        EXPECT_NE(r.path, "/Images/fav/c.png") << "the cached one is not asked for";
 }
 
 TEST_F(ShouCangTest, ACardOpensItsMerchantsPageButNotAtTheEndOfADrag) {
