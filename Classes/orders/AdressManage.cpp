@@ -18,11 +18,6 @@ const char* const kSaveTag = "AfterSave";
 const eng::Color3 kDark(52, 52, 52);
 const eng::Color3 kGrey(134, 134, 134);
 
-template <class F>
-void observe(AdressManage* screen, const char* name, F handler) {
-    eng::NotificationCenter::instance().observe(
-        screen, name, [screen, handler](const eng::ObjectPtr& value) { (screen->*handler)(eng::textOf(value)); });
-}
 }  // namespace
 
 // ---- The request ---------------------------------------------------------------------
@@ -131,7 +126,7 @@ void AdressManage::addBox(eng::Node* row, int tag, const std::string& text, cons
 // ---- Replies -------------------------------------------------------------------------------
 
 void AdressManage::AfterChangeDingWei(const std::string& place) {
-    eng::NotificationCenter::instance().remove(this, kPlaceResult);
+    OrdersKit::Forget(this, kPlaceResult);
     std::vector<std::string> parts;
     PublicClass::split(place, "|", parts);
     m_xiaoqu = PublicClass::Field(parts, 0);
@@ -141,7 +136,7 @@ void AdressManage::AfterChangeDingWei(const std::string& place) {
 }
 
 void AdressManage::AfterSave(const std::string& reply) {
-    eng::NotificationCenter::instance().remove(this, kSaveTag);
+    OrdersKit::Forget(this, kSaveTag);
     if (reply != "1") {
         eng::msgbox::show("保存失败，请重试！", "");
         return;
@@ -168,13 +163,13 @@ void AdressManage::AfterSave(const std::string& reply) {
 void AdressManage::gotoDingWei(eng::Node*) {
     // The picker starts from the stored address, not from the form's copy.
     const User* user = User::getInstance();
-    observe(this, kPlaceResult, &AdressManage::AfterChangeDingWei);
+    OrdersKit::Observe(this, kPlaceResult, &AdressManage::AfterChangeDingWei);
     eng::Stage::instance().pushScene(ChangeDingWei::scene(user->xiaoqu, user->pos_x, user->pos_y, m_mode));
 }
 
 void AdressManage::Save(eng::Node*) {
     if (m_closed) return;
-    observe(this, kSaveTag, &AdressManage::AfterSave);
+    OrdersKit::Observe(this, kSaveTag, &AdressManage::AfterSave);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, "APP_ZEL.aspx",
                                                       SaveBody(m_nickname, m_phone, m_addr, m_xiaoqu, m_posX, m_posY),
                                                       kSaveTag, this);

@@ -33,20 +33,6 @@ const eng::Color3 kPriceRed(255, 87, 72);
 // Quantities shown with two digits sit 15 units further left in their box.
 constexpr float kTwoDigitShift = 15.0f;
 
-std::string money(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "¥%0.2f", static_cast<double>(value));
-    return text;
-}
-
-template <class F>
-void observe(GouWuChe* screen, const char* name, F handler) {
-    eng::NotificationCenter::instance().observe(
-        screen, name, [screen, handler](const eng::ObjectPtr& reply) { (screen->*handler)(eng::textOf(reply)); });
-}
-
-void forget(GouWuChe* screen, const char* name) { eng::NotificationCenter::instance().remove(screen, name); }
-
 void moveBy(eng::Node* node, float dx) {
     const eng::Vec2 p = node->position();
     node->setPosition(p.x + dx, p.y);
@@ -231,7 +217,7 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
     const int i = tag - kRowTagBase;
     auto rowNode = OrdersKit::Picture("res/gouwuche/caipinbg.png", 0, 0, static_cast<float>(x), static_cast<float>(y));
     rowNode->addChild(PublicClass::CreLabelTTF(line.name, 30, kGrey, 0, 0.5f, 262, 151));
-    rowNode->addChild(PublicClass::CreLabelTTF(money(line.price), 30, kPriceRed, 0, 0.5f, 634, 151));
+    rowNode->addChild(PublicClass::CreLabelTTF(OrdersKit::Money(line.price), 30, kPriceRed, 0, 0.5f, 634, 151));
 
     auto select = PublicClass::CreMenuItemByImage("res/gouwuche/select.png", 0, 0, 0, 12,
                                                   &GouWuChe::selectedOneCaipin, this, "");
@@ -267,13 +253,13 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void GouWuChe::sendCartRequest() {
-    observe(this, kLoadTag, &GouWuChe::doinit);
+    OrdersKit::Observe(this, kLoadTag, &GouWuChe::doinit);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, CartBody(), kLoadTag, this);
 }
 
 void GouWuChe::ComputeMoneyAndCount(int index) {
     if (index < 0 || static_cast<size_t>(index) >= gouwuchegoods.size()) return;
-    observe(this, kQuantityTag, &GouWuChe::ComputeMoneyAndCountBack);
+    OrdersKit::Observe(this, kQuantityTag, &GouWuChe::ComputeMoneyAndCountBack);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(
         1, kScript, QuantityBody(gouwuchegoods[index].orderid, gouwuchegoods[index].num), kQuantityTag, this);
 }
@@ -281,7 +267,7 @@ void GouWuChe::ComputeMoneyAndCount(int index) {
 // ---- Replies ------------------------------------------------------------------------------
 
 void GouWuChe::doinit(const std::string& reply) {
-    forget(this, kLoadTag);
+    OrdersKit::Forget(this, kLoadTag);
     selectedgoods.clear();
     gouwuchegoods.clear();
     m_selectFlags.clear();
@@ -317,12 +303,12 @@ void GouWuChe::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponseP
 }
 
 void GouWuChe::ComputeMoneyAndCountBack(const std::string& reply) {
-    forget(this, kQuantityTag);
+    OrdersKit::Forget(this, kQuantityTag);
     if (reply == "1") ComputeMoney();
 }
 
 void GouWuChe::DeleteBack(const std::string& reply) {
-    forget(this, kDeleteTag);
+    OrdersKit::Forget(this, kDeleteTag);
     if (reply != "1") return;
     for (size_t i = 0; i < gouwuchegoods.size() && i < m_selectFlags.size(); ++i)
         if (m_selectFlags[i] == 1) m_keptOrderIds.push_back(gouwuchegoods[i].orderid);
@@ -330,18 +316,18 @@ void GouWuChe::DeleteBack(const std::string& reply) {
 }
 
 void GouWuChe::ClickJiesuanCallBack(const std::string& reply) {
-    forget(this, kCheckoutTag);
+    OrdersKit::Forget(this, kCheckoutTag);
     const std::string message = CheckoutStartMessage(reply);
     if (!message.empty()) {
         eng::msgbox::show(message, "");
         return;
     }
-    observe(this, kAfterCheckout, &GouWuChe::AfterJiesuan);
+    OrdersKit::Observe(this, kAfterCheckout, &GouWuChe::AfterJiesuan);
     eng::Stage::instance().pushScene(JiesuanCenter::scene(reply));
 }
 
 void GouWuChe::AfterJiesuan(const std::string&) {
-    forget(this, kAfterCheckout);
+    OrdersKit::Forget(this, kAfterCheckout);
     m_keptOrderIds.clear();
     m_totalLabel->setText("¥0.00");
     m_countLabel->setText("0件");
@@ -403,7 +389,7 @@ void GouWuChe::ComputeMoney() {
         total += static_cast<float>(gouwuchegoods[i].num) * gouwuchegoods[i].price;
         count += gouwuchegoods[i].num;
     }
-    m_totalLabel->setText(money(total));
+    m_totalLabel->setText(OrdersKit::Money(total));
     m_countLabel->setText(PublicClass::IntToString(count) + "件");
 }
 
@@ -473,7 +459,7 @@ void GouWuChe::DeleteOneShangpin(eng::Node*) {
     // The dialog acts on the line it was opened for, and only while the
     // cart still holds it (a reload may have moved or dropped it).
     if (m_deleteIndex < 0 || lineWithId(m_deleteOrderId) < 0) return;
-    observe(this, kDeleteTag, &GouWuChe::DeleteBack);
+    OrdersKit::Observe(this, kDeleteTag, &GouWuChe::DeleteBack);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, QuantityBody(m_deleteOrderId, 0), kDeleteTag, this);
 }
 
@@ -487,7 +473,7 @@ void GouWuChe::ClickJiesuan(eng::Node*) {
     for (size_t i = 0; i < gouwuchegoods.size() && i < m_selectFlags.size(); ++i)
         if (m_selectFlags[i] == 1) selectedgoods.push_back(gouwuchegoods[i]);
     if (selectedgoods.empty()) return;
-    observe(this, kCheckoutTag, &GouWuChe::ClickJiesuanCallBack);
+    OrdersKit::Observe(this, kCheckoutTag, &GouWuChe::ClickJiesuanCallBack);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, CheckoutBody(selectedgoods), kCheckoutTag, this);
 }
 

@@ -39,19 +39,10 @@ constexpr int kBottomBase = 428;
 constexpr int kOptionalRow = 110;
 constexpr int kRowGap = 2;
 
-std::string money(const std::string& text) {
-    char out[64];
-    std::snprintf(out, sizeof out, "¥%0.2f", PublicClass::ToDouble(text));
-    return out;
+// A field read as an amount in yuan, shown with two decimals.
+std::string amountOf(const std::vector<std::string>& fields, size_t index) {
+    return OrdersKit::Money(PublicClass::ToDouble(PublicClass::Field(fields, index)));
 }
-
-template <class F>
-void observe(JiesuanCenter* screen, const char* name, F handler) {
-    eng::NotificationCenter::instance().observe(
-        screen, name, [screen, handler](const eng::ObjectPtr& value) { (screen->*handler)(eng::textOf(value)); });
-}
-
-void forget(JiesuanCenter* screen, const char* name) { eng::NotificationCenter::instance().remove(screen, name); }
 
 std::string addressText() {
     const User* user = User::getInstance();
@@ -236,7 +227,7 @@ void JiesuanCenter::buildSettleBar(const HandOver& h) {
     for (const auto& item : h.items) count += PublicClass::ToInt(PublicClass::Field(item, 3));
     auto bar = PublicClass::CreMenuItemByImage("res/jiesuan/jiesuanbg.png", 0, 0, 0, 0, &JiesuanCenter::ClickJiesuan,
                                                this, "");
-    bar->addChild(PublicClass::CreLabelTTF(money(PublicClass::Field(h.shop, 7)), 30, kTotalRed, 0, 0.5f, 112, 44));
+    bar->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 7), 30, kTotalRed, 0, 0.5f, 112, 44));
     bar->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(count), 26, kGrey, 0, 0.5f, 350, 44));
     auto menu = eng::Menu::create({bar});
     menu->setPosition(0, 0);
@@ -271,7 +262,7 @@ int JiesuanCenter::buildOptionalRows(const HandOver& h) {
     int y = kBottomBase;
     if (HasRedEnvelope(h)) {
         auto row = OrdersKit::Picture("res/jiesuan/hongbaobg.png", 0, 0, 0, static_cast<float>(y));
-        row->addChild(PublicClass::CreLabelTTF(money(PublicClass::Field(h.shop, 5)), 30, kTotalRed, 0, 0.5f, 168, 50));
+        row->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 5), 30, kTotalRed, 0, 0.5f, 168, 50));
         addChild(row, 1);
         y += kOptionalRow;
     }
@@ -301,8 +292,9 @@ void JiesuanCenter::buildItemList(const HandOver& h, int bottom) {
         if (m_shopId != previous) {
             auto header = OrdersKit::Picture("res/jiesuan/shanghubg.png", 0, 0, 0, static_cast<float>(cursor - kHeaderHeight));
             header->addChild(PublicClass::CreLabelTTF(merchant, 28, kDark, 0, 0.5f, 120, 26));
-            header->addChild(PublicClass::CreLabelTTF(money(PublicClass::Field(h.shop, 0)), 28, kTotalRed, 0, 0.5f, 475, 26));
-            header->addChild(PublicClass::CreLabelTTF(money(PublicClass::Field(h.shop, 2)), 28, kTotalRed, 0, 0.5f, 670, 26));
+            // The two amounts are centred on their places, right of the captions the picture holds.
+            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 0), 28, kTotalRed, 0.5f, 0.5f, 475, 26));
+            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 2), 28, kTotalRed, 0.5f, 0.5f, 670, 26));
             content->addChild(header);
             cursor -= kHeaderHeight;
         }
@@ -320,7 +312,7 @@ void JiesuanCenter::buildItemList(const HandOver& h, int bottom) {
 eng::NodePtr JiesuanCenter::CreateOneItem(const std::vector<std::string>& item, int x, int y, int index) {
     auto row = PublicClass::CreLayerColor(m_white, static_cast<int>(m_winSize.width), kRowHeight, x, y);
     row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(item, 0), 30, kDark, 0, 0.5f, 165, 84));
-    row->addChild(PublicClass::CreLabelTTF(money(PublicClass::Field(item, 2)), 30, kPriceRed, 0, 0.5f, 487, 84));
+    row->addChild(PublicClass::CreLabelTTF(amountOf(item, 2), 30, kPriceRed, 0, 0.5f, 487, 84));
     row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(item, 3))),
                                            28, kGrey, 0, 0.5f, 487, 40));
     const std::string path = PublicClass::Field(item, 1);
@@ -337,7 +329,7 @@ eng::NodePtr JiesuanCenter::CreateOneItem(const std::vector<std::string>& item, 
 // ---- Requests ----------------------------------------------------------------------------
 
 void JiesuanCenter::sendDistanceCheck(const std::string& shopId) {
-    observe(this, kDistanceTag, &JiesuanCenter::julicallback);
+    OrdersKit::Observe(this, kDistanceTag, &JiesuanCenter::julicallback);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, DistanceBody(shopId), kDistanceTag, this);
 }
 
@@ -359,7 +351,7 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
 }
 
 void JiesuanCenter::julicallback(const std::string& reply) {
-    forget(this, kDistanceTag);
+    OrdersKit::Forget(this, kDistanceTag);
     if (reply == "-1") {
         eng::msgbox::show("数据错误！", "");
         return;
@@ -377,14 +369,14 @@ void JiesuanCenter::julicallback(const std::string& reply) {
 }
 
 void JiesuanCenter::ChangeCallBack(const std::string& entry) {
-    forget(this, kTimeResult);
+    OrdersKit::Forget(this, kTimeResult);
     m_sendTime = entry;
     if (auto block = childByTag(kOptionsTag))
         if (auto label = block->childByTagAs<eng::Label>(kTimeLabelTag)) label->setText(OrdersKit::LabelPart(entry));
 }
 
 void JiesuanCenter::AfterPopFromAddr(const std::string&) {
-    forget(this, kAddressResult);
+    OrdersKit::Forget(this, kAddressResult);
     if (!m_addressItem) return;
     const User* user = User::getInstance();
     if (auto l = m_addressItem->childByTagAs<eng::Label>(kNameTag)) l->setText(user->nickname);
@@ -393,7 +385,7 @@ void JiesuanCenter::AfterPopFromAddr(const std::string&) {
 }
 
 void JiesuanCenter::ClickJiesuanCallBack(const std::string& reply) {
-    forget(this, kSubmitTag);
+    OrdersKit::Forget(this, kSubmitTag);
     m_isSubmitting = 0;
     const std::string r = OrdersKit::Trim(reply);
     if (r == "-1") {
@@ -448,12 +440,12 @@ void JiesuanCenter::close(const char* payMessage) {
 void JiesuanCenter::menuCloseCallback(eng::Node*) { close(); }
 
 void JiesuanCenter::ChangeAddress(eng::Node*) {
-    observe(this, kAddressResult, &JiesuanCenter::AfterPopFromAddr);
+    OrdersKit::Observe(this, kAddressResult, &JiesuanCenter::AfterPopFromAddr);
     eng::Stage::instance().pushScene(AdressManage::scene(1));
 }
 
 void JiesuanCenter::ChangeSendTime(eng::Node*) {
-    observe(this, kTimeResult, &JiesuanCenter::ChangeCallBack);
+    OrdersKit::Observe(this, kTimeResult, &JiesuanCenter::ChangeCallBack);
     eng::Stage::instance().pushScene(ChangeSendTime::scene(m_sendTime, m_timeList));
 }
 
@@ -476,7 +468,7 @@ void JiesuanCenter::ClickJiesuan(eng::Node*) {
     // One submit at a time, and no second payment once one has started.
     if (m_isSubmitting == 1 || m_payStarted || m_closed) return;
     m_isSubmitting = 1;
-    observe(this, kSubmitTag, &JiesuanCenter::ClickJiesuanCallBack);
+    OrdersKit::Observe(this, kSubmitTag, &JiesuanCenter::ClickJiesuanCallBack);
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, SubmitBody(m_orderIds, m_shopId, m_sendTime, m_payType),
                                                       kSubmitTag, this);
 }

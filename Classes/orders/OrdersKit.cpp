@@ -1,5 +1,6 @@
 #include "orders/OrdersKit.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -13,6 +14,12 @@
 std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& title, eng::MenuItem::Handler back) {
     const eng::Size win = eng::Stage::instance().winSize();
     return TopBar::create(title, std::move(back), static_cast<int>(win.width), static_cast<int>(win.height));
+}
+
+std::string OrdersKit::Money(double yuan) {
+    char text[64];
+    std::snprintf(text, sizeof text, "¥%0.2f", yuan);
+    return text;
 }
 
 eng::SpritePtr OrdersKit::Picture(const std::string& path, float anchorX, float anchorY, float x, float y) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -27,6 +28,20 @@ public:
                                                          T* target) {
         return CreateTopBar(title, PublicClass::BindTap(back, target));
     }
+
+    // Observes `name` for `screen`: the handler, a member of the screen,
+    // gets the notification's text. Forget removes that observer.
+    template <class S>
+    static void Observe(S* screen, const char* name, void (S::*handler)(const std::string&)) {
+        eng::NotificationCenter::instance().observe(
+            screen, name, [screen, handler](const eng::ObjectPtr& value) { (screen->*handler)(eng::textOf(value)); });
+    }
+    static void Forget(eng::Object* screen, const char* name) {
+        eng::NotificationCenter::instance().remove(screen, name);
+    }
+
+    // "¥%0.2f" of an amount in yuan.
+    static std::string Money(double yuan);
 
     // A package picture placed like PublicClass::CreSprite; an empty node of
     // no size when the package lacks it, so a lost asset leaves a gap.

@@ -18,13 +18,7 @@ class AdressManageTest : public carttest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        User* u = User::getInstance();
-        u->nickname = "张三";
-        u->phone = "13800138000";
-        u->addr = "3号楼";
-        u->xiaoqu = "花园小区";
-        u->pos_x = "120.1";
-        u->pos_y = "30.2";
+        giveAddress();
     }
     AdressManage* open(int mode) {
         push(AdressManage::scene(mode));

@@ -78,6 +78,16 @@ protected:
         *User::getInstance() = User();
     }
 
+    // The signed-in user's stored delivery address.
+    static void giveAddress() {
+        User* u = User::getInstance();
+        u->nickname = "张三";
+        u->phone = "13800138000";
+        u->xiaoqu = "花园小区";
+        u->addr = "3号楼";
+        u->pos_x = "120.1";
+        u->pos_y = "30.2";
+    }
     // The running scene's screen, as T.
     template <class T>
     T* top() const {

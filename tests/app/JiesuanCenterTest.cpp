@@ -26,11 +26,7 @@ class JiesuanCenterTest : public carttest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        User* u = User::getInstance();
-        u->nickname = "张三";
-        u->phone = "13800138000";
-        u->xiaoqu = "花园小区";
-        u->addr = "3号楼";
+        giveAddress();
         stub.on(kScript, "12", {200, "100"});
         eng::nativecalls::setObserver([this](const std::string& call) { nativeCalls.push_back(call); });
     }
@@ -279,7 +275,7 @@ TEST_F(JiesuanCenterTest, TwoQuickSettleTapsSendOneSubmit) {
     tapSettle(c);
     ASSERT_TRUE(h.runUntil([&] { return !c->submitting(); }));
     EXPECT_EQ(posts("18").size(), 1u);
-    const auto& body = posts("18")[0];
+    const auto body = posts("18")[0];
     EXPECT_EQ(body.form("OrderIDs"), "o1,o2");
     EXPECT_EQ(body.form("shopid"), "B");
     EXPECT_EQ(body.form("Address"), "花园小区3号楼");

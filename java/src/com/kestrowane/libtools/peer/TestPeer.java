@@ -19,6 +19,13 @@ public final class TestPeer implements BridgeHandler {
     private boolean echo = true;
     private String answer;
     private volatile Throwable callbackError;
+    // The scripted answer to a payment call: sent `payTimes` times from a
+    // Java thread of its own after `payDelayMs`; no answer while unset.
+    private Integer payStatus;
+    private int payCode;
+    private String payText;
+    private int payTimes;
+    private long payDelayMs;
 
     private TestPeer() {}
 
@@ -33,6 +40,7 @@ public final class TestPeer implements BridgeHandler {
             INSTANCE.calls.clear();
             INSTANCE.echo = true;
             INSTANCE.answer = null;
+            INSTANCE.payStatus = null;
         }
         INSTANCE.callbackError = null;
     }
@@ -82,9 +90,43 @@ public final class TestPeer implements BridgeHandler {
         }
     }
 
+    /** Payment calls ("AliPay", "WechatPay") are answered with PayReady(status, code, text), `times` times. */
+    public static void answerPaymentsWith(int status, int code, String text, int times, long delayMs) {
+        synchronized (INSTANCE) {
+            INSTANCE.payStatus = status;
+            INSTANCE.payCode = code;
+            INSTANCE.payText = text;
+            INSTANCE.payTimes = times;
+            INSTANCE.payDelayMs = delayMs;
+        }
+    }
+
+    /** Payment calls get no answer (the default). */
+    public static void noPaymentAnswer() {
+        synchronized (INSTANCE) {
+            INSTANCE.payStatus = null;
+        }
+    }
+
     @Override
     public synchronized void run(String callString) {
         calls.add(callString);
+        BridgeCall c = BridgeCall.parse(callString);
+        boolean payment = c != null && ("AliPay".equals(c.function) || "WechatPay".equals(c.function));
+        if (!payment || payStatus == null) return;
+        final int status = payStatus, code = payCode, times = payTimes;
+        final String text = payText;
+        final long delay = payDelayMs;
+        Thread t = new Thread(() -> {
+            try {
+                Thread.sleep(delay);
+                for (int i = 0; i < times; ++i) FennoryBridge.PayReady(status, code, text);
+            } catch (Throwable e) {
+                callbackError = e;
+            }
+        }, "test-peer-payment");
+        t.setDaemon(true);
+        t.start();
     }
 
     @Override

@@ -1,0 +1,109 @@
+// Building the cart's list from 20, 200 and 2000 cart lines and the
+// checkout from as many items, in the headless engine. Reported per line:
+//   /N/0  no picture cached: every row asks for its picture (the requests
+//         go to a closed loopback port and are only queued here);
+//   /N/1  every picture cached (line i shows cached picture i % 200), read
+//         and decoded while the row is built.
+// The cost per line should stay flat as N grows; 200 uncached lines should
+// build well inside one 16.7 ms frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+#include "orders/GouWuChe.h"
+#include "orders/JiesuanCenter.h"
+#include "shell/HttpConnect.h"
+
+namespace {
+
+constexpr int kW = 750, kH = 1334;
+
+void cachePicture(const std::string& fileName, int seed) {
+    const int w = 160, h = 160;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
+            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
+            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
+            p[3] = 255;
+        }
+    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
+}
+
+// A fresh headless engine whose service is a closed loopback port, with
+// the cart pictures cached when asked.
+struct Engine {
+    eng::testkit::Harness harness{eng::Size(kW, kH)};
+    explicit Engine(bool cached) {
+        eng::Config::instance().set(HttpConnect::kServiceUrlKey, "http://127.0.0.1:9/");
+        HttpConnect::loadSettings();
+        eng::Stage::instance().runScene(eng::Scene::create());
+        if (cached)
+            for (int i = 0; i < 200; ++i) cachePicture("c" + std::to_string(i) + ".jpg", i);
+    }
+    ~Engine() { eng::Config::instance().clear(); }
+};
+
+// Cart lines of five merchants, four lines each in turn.
+std::string cartReply(int n) {
+    std::string reply;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) reply += '|';
+        const int shop = (i / 4) % 5;
+        reply += "Images/cart/c" + std::to_string(i % 200) + ".jpg*" + bench::kDishNames[i % 10] + "*" +
+                 std::to_string(8 + i % 40) + ".50*x*" + std::to_string(1 + i % 9) + "*d" + std::to_string(i) + "*" +
+                 std::to_string(5000 + i) + "*" + bench::kShopNames[shop] + "*s" + std::to_string(shop);
+    }
+    return reply;
+}
+
+std::string handOver(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) text += "├1┤";
+        text += std::string(bench::kDishNames[i % 10]) + "├0┤Images/cart/c" + std::to_string(i % 200) + ".jpg├0┤" +
+                std::to_string(8 + i % 40) + ".50├0┤" + std::to_string(1 + i % 9) + "├0┤-├0┤s" +
+                std::to_string((i / 4) % 5);
+    }
+    return text + "├2┤5|0|68|60|8|3|o1|65|s1|小厨├2┤今天|12:00*明天|18:00";
+}
+
+void BM_CartList(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e(state.range(1) != 0);
+    auto cart = GouWuChe::create();
+    const std::string reply = cartReply(n);
+    for (auto _ : state) cart->doinit(reply);
+    state.counters["per_line"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Checkout(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e(state.range(1) != 0);
+    const std::string text = handOver(n);
+    for (auto _ : state) {
+        auto checkout = JiesuanCenter::create(text);
+        benchmark::DoNotOptimize(checkout);
+        state.PauseTiming();
+        checkout.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_item"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_CartList)->ArgsProduct({{20, 200, 2000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkout)->ArgsProduct({{20, 200, 2000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
