@@ -81,7 +81,13 @@ void BM_CartList(benchmark::State& state) {
     Engine e(state.range(1) != 0);
     auto cart = GouWuChe::create();
     const std::string reply = cartReply(n);
-    for (auto _ : state) cart->doinit(reply);
+    for (auto _ : state) {
+        // The list shown before is taken down outside the measure.
+        state.PauseTiming();
+        cart->removeChildByTag(GouWuChe::kListTag);
+        state.ResumeTiming();
+        cart->doinit(reply);
+    }
     state.counters["per_line"] =
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
