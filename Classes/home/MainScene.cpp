@@ -30,14 +30,8 @@ const char* const kFeedTag = "LoadInfoCallBack";
 const char* const kPickerResult = "AfterChangeDingWei";
 const char* const kLoginResult = "AfterLogin";
 const char* const kAddressResult = "AfterBackToJieSuan";
-const char* const kMeCountsTag = "CreateMeCallBack";
 const char* const kCity = "青岛";
 const eng::Color3 kDark(52, 52, 52);
-
-// Every observer the screen and its tabs may hold; teardown removes them.
-const char* const kObservedNames[] = {kVersionTag,   kFeedTag,      kPickerResult, kLoginResult,
-                                      kAddressResult, kMeCountsTag, "CreateDiancai", "CheckMoreCallBack",
-                                      "Activity_end", "getKefuDianHua", "gotoShangHu", "AfterCheckOrder"};
 
 // A menu holding one item, placed at (0, 0).
 std::shared_ptr<eng::Menu> menuOf(const eng::MenuItemPtr& item) {
@@ -61,8 +55,8 @@ std::shared_ptr<MainScene> MainScene::create() { return eng::makeInit<MainScene>
 MainScene::MainScene() = default;
 
 MainScene::~MainScene() {
-    auto& centre = eng::NotificationCenter::instance();
-    for (const char* name : kObservedNames) centre.remove(this, name);
+    // Every observer the shell and the tabs still hold, whatever its name.
+    eng::NotificationCenter::instance().removeAll(this);
     MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
     bridge->unbind(bridge->m_locationCallBack, this);
 }
