@@ -300,9 +300,11 @@ TEST_F(MainSceneTest, DownloadSendsTheAddressOnceAndTheDialogStaysUntilLater) {
     EXPECT_TRUE(called("Update https://d.example/f-1.01.apk"));
     EXPECT_EQ(dialog->parent(), home.get());
 
-    // Modal: the position button beneath does not react.
+    // Modal: neither the position button nor the bottom bar beneath reacts.
     tapPosition();
     EXPECT_TRUE(changes.empty());
+    tapOn(h, home->childByTag(MainScene::kBottomBarTag)->childByTag(MainScene::kMeItemTag).get());
+    EXPECT_EQ(home->m_currentTab, 0);
 
     tapText("暂不更新");
     EXPECT_EQ(dialog->parent(), nullptr);
