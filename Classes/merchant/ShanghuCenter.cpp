@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
@@ -290,17 +289,9 @@ bool ShanghuCenter::placeShopPicture(const std::string& bytes) {
 }
 
 void ShanghuCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response) return;
+    if (!PicCache::logCompletion(response)) return;
     const eng::HttpRequestPtr request = response->request();
-    const std::string tag = request ? request->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-        return;
-    }
-    if (PublicClass::ToInt(tag) != kShopPictureRequest || !request) return;
+    if (!request || PublicClass::ToInt(request->tag()) != kShopPictureRequest) return;
     // Only while the page still shows that shop picture; only what decodes
     // is shown and kept.
     if (m_shopPic.empty() || request->url() != dataIP + m_shopPic) return;

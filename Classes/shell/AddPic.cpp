@@ -3,7 +3,6 @@
 #include "home/MainScene.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Menu.h"
@@ -69,17 +68,9 @@ eng::Node* AddPic::picture() const {
 }
 
 void AddPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response) return;
-    const std::string& tag = response->request() ? response->request()->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    const int tagNumber = PublicClass::ToInt(tag);
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-        return;
-    }
-    if (tagNumber == kPictureTag) showPicture(response->data());
+    if (!PicCache::logCompletion(response)) return;
+    if (response->request() && PublicClass::ToInt(response->request()->tag()) == kPictureTag)
+        showPicture(response->data());
 }
 
 void AddPic::updateTime(float) { leave(); }

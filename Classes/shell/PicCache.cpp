@@ -42,6 +42,17 @@ std::string PicCache::cachedFilePath(const std::string& path) {
     return isCacheableName(name) ? eng::files::writableDir() + name : std::string();
 }
 
+bool PicCache::logCompletion(const eng::HttpResponsePtr& response) {
+    if (!response) return false;
+    const std::string tag = response->request() ? response->request()->tag() : std::string();
+    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
+    eng::log::debug("response code: %ld", response->statusCode());
+    if (response->succeeded()) return true;
+    eng::log::write("response failed");
+    eng::log::debug("error buffer: %s", response->errorText().c_str());
+    return false;
+}
+
 void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                         eng::WeakObject target) {
     if (!handler) return;  // nobody would read the picture

@@ -48,6 +48,11 @@ public:
     // (success or failure) while `target` is alive; otherwise it is dropped.
     static void download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                          eng::WeakObject target);
+    // The first step of a download's completion handler: logs the request's
+    // tag ("%s completed") and the response code, and for a failed download
+    // "response failed" and the error text. False for no response or a
+    // failed one (nothing to show then).
+    static bool logCompletion(const eng::HttpResponsePtr& response);
 
     // Stores a picture that has decoded as the cache file of `path` and puts
     // the path at the newest place of the index, pruning the oldest entries
