@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
     ok &= banner(dir, "Images/activity/activity2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤羹专场",
                  "暖心好汤 第二份半价");
     ok &= poster(dir, "Images/activity/activity1_page.jpg");
-    ok &= shopBanner(dir, "Images/shangjia/banner1.jpg");
+    ok &= shopBanner(dir, "Images/shangjia/shop101-banner.jpg");
     IMG_Quit();
     TTF_Quit();
     SDL_Quit();
