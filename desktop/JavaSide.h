@@ -5,8 +5,14 @@
 
 namespace desktop {
 
-// Starts the VM and registers the app's native callbacks; false (said on
-// standard error) when there is no Java side: native calls then go nowhere.
-bool startJavaSide();
+// Starts making the VM on a thread of its own and returns at once, so the
+// first frame does not wait for it; native calls made meanwhile wait in
+// order and go once it is up (dropped if it cannot start, said on standard
+// error). Once a process; main thread.
+void startJavaSide();
+
+// Waits until the start has ended and the waiting calls have gone; whether
+// the Java side is up. False when it was never started. Main thread.
+bool waitForJavaSide();
 
 }  // namespace desktop

@@ -1,5 +1,7 @@
 #include "shell/MyNativeHelper.h"
 
+#include <chrono>
+
 #include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
@@ -94,7 +96,34 @@ void MyNativeHelper::RunNativeFunctionWithOutReturn(int index, const std::string
     if (!validIndex(index)) return;
     const std::string& name = m_functionNames[index];
     reportCall(index, name, param);
+    if (!callsMayGo(false)) {
+        m_held.push_back(CreatFunctionStyle(name, param));
+        return;
+    }
     callBridge(kRunWithOutReturn, kRunWithOutReturnSignature, CreatFunctionStyle(name, param), false, nullptr);
+}
+
+void MyNativeHelper::holdCallsUntil(std::shared_future<bool> ready) {
+    m_ready = std::move(ready);
+    m_holding = m_ready.valid();
+}
+
+bool MyNativeHelper::callsMayGo(bool wait) {
+    if (!m_holding) return true;
+    if (!wait && m_ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    sendHeldCalls();
+    return true;
+}
+
+void MyNativeHelper::sendHeldCalls() {
+    if (!m_holding) return;
+    const bool up = m_ready.get();  // waits for the start when it still runs
+    m_holding = false;
+    std::vector<std::string> held;
+    held.swap(m_held);
+    if (!up) return;
+    for (const std::string& call : held)
+        callBridge(kRunWithOutReturn, kRunWithOutReturnSignature, call, false, nullptr);
 }
 
 std::string MyNativeHelper::RunNativeFunctionWithReturn(int index, const std::string& param) {
@@ -102,6 +131,7 @@ std::string MyNativeHelper::RunNativeFunctionWithReturn(int index, const std::st
     if (!validIndex(index)) return answer;
     const std::string& name = m_functionNames[index];
     reportCall(index, name, param);
+    callsMayGo(true);
     callBridge(kRunWithReturn, kRunWithReturnSignature, CreatFunctionStyle(name, param), true, &answer);
     return answer;
 }

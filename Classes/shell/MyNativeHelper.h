@@ -17,6 +17,7 @@
 #include <jni.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -116,9 +117,24 @@ public:
     // loads this library finds them by their exported names instead.
     static bool registerNatives(JNIEnv* env);
 
+    // While the Java side is still starting (a desktop VM made off the main
+    // thread), calls wait here in the order made and go once `ready` holds
+    // true (or are dropped when it holds false: no Java side came up). They
+    // go with the first call after it is ready, or with sendHeldCalls, which
+    // the starter posts to the main thread. A call that needs an answer waits
+    // for the start. Main thread.
+    void holdCallsUntil(std::shared_future<bool> ready);
+    void sendHeldCalls();
+
     MyNativeHelper();
 
 private:
+    // The held calls' turn: false (hold this call too) while the start runs.
+    bool callsMayGo(bool wait);
+    std::shared_future<bool> m_ready;
+    bool m_holding = false;
+    std::vector<std::string> m_held;  // call strings
+
     template <class... A>
     struct Binding {
         const eng::Object* owner = nullptr;

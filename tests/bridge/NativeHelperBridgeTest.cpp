@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -332,6 +333,46 @@ std::string jniName(const std::string& method) {
         else name += c;
     }
     return name;
+}
+
+// Calls made while the VM is still starting (the desktop makes it off the
+// main thread) wait, and reach Java in the order made once it is up; a call
+// that needs an answer waits for the start instead.
+TEST(HeldCalls, CallsMadeBeforeTheVmIsReadyArriveInOrder) {
+    eng::testkit::Harness h;
+    MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
+    std::promise<bool> up;
+    bridge->holdCallsUntil(up.get_future().share());
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kInitParams, "null");
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kGetMyLocation, "null");
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kCallTel, "0532-1");
+
+    ASSERT_TRUE(startJvm());
+    peerVoid("install", "()V");
+    EXPECT_EQ(callCount(), 0) << "nothing goes before the start has ended";
+    up.set_value(true);
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kSearchAPlace, "青岛@");  // sends the held ones first
+    ASSERT_EQ(callCount(), 4);
+    const char* order[] = {"InitParams", "GetMyLocation", "CallTel", "SearchAPlace"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(peerText("functionOf", "(I)Ljava/lang/String;", jint(i)), order[i]);
+    EXPECT_EQ(peerText("paramOf", "(I)Ljava/lang/String;", jint(2)), "0532-1");
+    bridge->sendHeldCalls();  // nothing is held any more
+    EXPECT_EQ(callCount(), 4);
+}
+
+TEST(HeldCalls, CallsHeldForAStartThatFailedAreDropped) {
+    eng::testkit::Harness h;
+    MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
+    std::promise<bool> up;
+    bridge->holdCallsUntil(up.get_future().share());
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kInitParams, "null");
+    ASSERT_TRUE(startJvm());
+    peerVoid("install", "()V");
+    up.set_value(false);
+    bridge->sendHeldCalls();
+    EXPECT_EQ(callCount(), 0);
+    bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kCallTel, "1");  // later calls go as usual
+    EXPECT_EQ(callCount(), 1);
 }
 
 TEST(NativeHelperExports, TheCallbacksAreExportedUnderTheirJniNames) {

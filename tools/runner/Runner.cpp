@@ -307,7 +307,7 @@ int run(int argc, char** argv) {
             eng::Size(static_cast<float>(o.width), static_cast<float>(o.height))));
     }
     stage.setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
-    if (o.java && !desktop::startJavaSide()) emit(out, "note", "no Java side: native calls go nowhere");
+    if (o.java) desktop::startJavaSide();
 
     if (o.demo || !starter()) {
         if (!o.demo) emit(out, "note", "the runner has no app to start; running the demo scene");
@@ -317,6 +317,9 @@ int run(int argc, char** argv) {
         return 1;
     }
     stage.frame(0);
+    // The first frame is drawn without waiting for the VM; the script plays
+    // with the Java side up, the calls made meanwhile sent in order.
+    if (o.java && !desktop::waitForJavaSide()) emit(out, "note", "no Java side: native calls go nowhere");
 
     int failures = 0;
     if (o.window) {
