@@ -330,12 +330,14 @@ TEST_P(MyOrderActions, ReplyDecidesMessageAndReload) {
                                                          : "QuerenShouhuo";
     tapAndAnswer(footerButton(0, c.button), tag);
     h.advance(0.2f);
+    // The reload is sent at once, but reaches the stub from another thread.
+    stub.waitForRequests(c.reloads ? 3u : 2u, 5.0);
     const auto sent = posts();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[1].form("type"), c.type);
     EXPECT_EQ(sent[1].form(std::string(c.type) == "22" ? "orderid" : "OrderID"), "A 1");
     EXPECT_EQ(messageTexts(), c.messages);
-    EXPECT_EQ(sent.size(), c.reloads ? 3u : 2u);
+    ASSERT_EQ(sent.size(), c.reloads ? 3u : 2u);
     if (c.reloads) {
         EXPECT_EQ(sent[2].form("OrderState"), std::to_string(c.tabAfter));
     }
@@ -482,6 +484,7 @@ TEST_F(MyOrderDelete, OkDeletesTheTappedOrderOfSeveralLinesAndReloadsOnlyOnOne) 
         tapNode(deleteButton(1));
         tapAndAnswer(dialogButton(1), "DeleteCallBack");
         h.advance(0.2f);
+        stub.waitForRequests(row.requests, 5.0);
         const auto sent = posts();
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[1].body, "type=24&userid=u+7&thisrand=r%2B1%2F2&OrderID=B");
