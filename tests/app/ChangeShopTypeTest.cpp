@@ -69,18 +69,41 @@ TEST_F(ChangeShopTypeTest, AnyReplyShowsTheFiveTypesInAColumn) {
     }
 }
 
-TEST_F(ChangeShopTypeTest, NoRowsBeforeTheReplyAndNoneWhenTheRequestFails) {
+class ChangeShopTypeFailures : public ChangeShopTypeTest, public ::testing::WithParamInterface<stub::Failure> {};
+
+TEST_P(ChangeShopTypeFailures, NoRowsUntilAReplyTheBackButtonAlwaysCloses) {
+    const stub::Failure f = GetParam();
     stub::useShortServiceTimeout();
-    stub::arrange(service, stub::Failure::Http500, "fennory.aspx", "", {"1", "1"});
-    picker = push<ChangeShopType>(ChangeShopType::scene("家常菜"));
-    EXPECT_EQ(rows(), nullptr);
-    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
-    EXPECT_EQ(h.messages()[0].text, HttpConnect::kFailureText);
-    EXPECT_EQ(rows(), nullptr);
-    tap(backButton(picker));
+    stub::arrange(service, f, "fennory.aspx", "", {"1", "1"});
+    auto scene = ChangeShopType::scene("家常菜");
+    picker = push<ChangeShopType>(scene);
+    EXPECT_EQ(rows(), nullptr) << "nothing before the reply";
+    if (f == stub::Failure::LateReply) {
+        ASSERT_TRUE(service.waitForRequests(1));
+        tap(backButton(picker));
+        picker = nullptr;
+        scene.reset();
+        h.runUntil([] { return false; }, 0.8f);
+    } else {
+        ASSERT_TRUE(h.runUntil([&] { return rows() != nullptr || !h.messages().empty(); }, 5));
+        if (stub::isNetworkFailure(f)) {
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{HttpConnect::kFailureText});
+            EXPECT_EQ(rows(), nullptr);
+        } else {
+            EXPECT_TRUE(h.messages().empty());
+            EXPECT_EQ(rows()->children().size(), 5u);
+        }
+        tap(backButton(picker));
+    }
     EXPECT_TRUE(onBase());
     EXPECT_EQ(opener->results, std::vector<std::string>{"家常菜"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChangeShopTypeFailures,
+                         stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500, stub::Failure::TimedOut,
+                                            stub::Failure::Empty, stub::Failure::Short, stub::Failure::Garbage,
+                                            stub::Failure::LateReply}),
+                         stub::failureName);
 
 TEST_F(ChangeShopTypeTest, TheResultIsTheTappedTypeOrTheGivenOne) {
     struct Row {
