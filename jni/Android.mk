@@ -55,7 +55,11 @@ LOCAL_SRC_FILES := \
     ../Classes/account/getPassword.cpp \
     ../Classes/catalogue/ActivityCaipin.cpp \
     ../Classes/catalogue/CaipinList.cpp \
+    ../Classes/catalogue/CaipinMain.cpp \
     ../Classes/catalogue/CatalogueScreens.cpp \
+    ../Classes/catalogue/Search.cpp \
+    ../Classes/catalogue/SearchBar.cpp \
+    ../Classes/catalogue/SearchCaipin.cpp \
     ../Classes/catalogue/ShangjiaMain.cpp \
     ../Classes/catalogue/ShouCang.cpp \
     ../Classes/home/ActivityPic.cpp \

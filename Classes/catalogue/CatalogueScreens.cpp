@@ -1,9 +1,12 @@
 #include "catalogue/CatalogueScreens.h"
 
+#include "catalogue/CaipinMain.h"
 #include "catalogue/ShangjiaMain.h"
 #include "engine/platform/Stage.h"
 
-void CatalogueScreens::openDish(const std::string&) {}
+void CatalogueScreens::openDish(const std::string& dishId) {
+    eng::Stage::instance().pushScene(CaipinMain::scene(dishId));
+}
 
 void CatalogueScreens::openMerchant(const std::string& merchantId) {
     eng::Stage::instance().pushScene(ShangjiaMain::scene(merchantId));

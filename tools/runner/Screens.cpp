@@ -8,6 +8,9 @@
 #include "account/getPassword.h"
 #include "catalogue/ActivityCaipin.h"
 #include "catalogue/CaipinList.h"
+#include "catalogue/CaipinMain.h"
+#include "catalogue/Search.h"
+#include "catalogue/SearchCaipin.h"
 #include "catalogue/ShangjiaMain.h"
 #include "catalogue/ShouCang.h"
 #include "home/ActivityPic.h"
@@ -34,6 +37,9 @@ const std::map<std::string, ScreenFactory>& screenTable() {
         {"ChangeDingWei",
          [](const ScreenArgs& a) { return ChangeDingWei::scene(argText(a, 0), argText(a, 1), argText(a, 2), argInt(a, 3)); }},
         {"CaipinList", [](const ScreenArgs& a) { return CaipinList::scene(argInt(a, 0)); }},
+        {"CaipinMain", [](const ScreenArgs& a) { return CaipinMain::scene(argText(a, 0)); }},
+        {"Search", [](const ScreenArgs& a) { return Search::scene(argText(a, 0)); }},
+        {"SearchCaipin", [](const ScreenArgs& a) { return SearchCaipin::scene(argInt(a, 0), argText(a, 1)); }},
         {"Login", [](const ScreenArgs&) { return Login::scene(); }},
         {"LoginWin", [](const ScreenArgs&) { return LoginWin::scene(); }},
         {"ShangjiaMain", [](const ScreenArgs& a) { return ShangjiaMain::scene(argText(a, 0)); }},
