@@ -3,6 +3,7 @@
 #include "catalogue/CaipinMain.h"
 #include "catalogue/ShangjiaMain.h"
 #include "engine/platform/Stage.h"
+#include "orders/GouWuChe.h"
 
 void CatalogueScreens::openDish(const std::string& dishId) {
     eng::Stage::instance().pushScene(CaipinMain::scene(dishId));
@@ -12,5 +13,4 @@ void CatalogueScreens::openMerchant(const std::string& merchantId) {
     eng::Stage::instance().pushScene(ShangjiaMain::scene(merchantId));
 }
 
-// The cart is not part of this build yet.
-void CatalogueScreens::openCart() {}
+void CatalogueScreens::openCart() { eng::Stage::instance().pushScene(GouWuChe::scene()); }

@@ -1,8 +1,6 @@
 #pragma once
 // The screens the catalogue's lists and pages open by a tap: the dish page,
-// a merchant's page and the cart, each pushed over the running screen. A
-// screen that is not part of the build yet is not opened (the tap does
-// nothing).
+// a merchant's page and the cart, each pushed over the running screen.
 #include <string>
 
 class CatalogueScreens {

@@ -11,6 +11,7 @@
 #include "account/Login.h"
 #include "catalogue/CaipinList.h"
 #include "catalogue/ShangjiaMain.h"
+#include "orders/GouWuChe.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Label.h"
@@ -207,12 +208,14 @@ TEST_F(CaipinListTest, TheLoginGateRepeatsTheActionOnlyAfterASignIn) {
         bool loginSucceeds;
         bool dialog;
         bool addSent;
+        bool cartOpens;
     } rows[] = {
-        {"signed in, cart icon", true, false, false, false, true},
-        {"signed out, cart icon, signs in", false, false, true, true, true},
-        {"signed out, cart icon, leaves", false, false, false, true, false},
-        {"signed out, cart button, signs in", false, true, true, true, false},
-        {"signed out, cart button, leaves", false, true, false, true, false},
+        {"signed in, cart icon", true, false, false, false, true, false},
+        {"signed in, cart button", true, true, false, false, false, true},
+        {"signed out, cart icon, signs in", false, false, true, true, true, false},
+        {"signed out, cart icon, leaves", false, false, false, true, false, false},
+        {"signed out, cart button, signs in", false, true, true, true, false, true},
+        {"signed out, cart button, leaves", false, true, false, true, false, false},
     };
     for (const Row& r : rows) {
         service.clearRequests();
@@ -234,7 +237,7 @@ TEST_F(CaipinListTest, TheLoginGateRepeatsTheActionOnlyAfterASignIn) {
         settle();
         std::vector<std::string> adds;
         for (const auto& b : bodies())
-            if (b.rfind("APP_ZEL.aspx", 0) == 0) adds.push_back(b);
+            if (b.rfind("APP_ZEL.aspx type=9", 0) == 0) adds.push_back(b);
         EXPECT_EQ(adds, r.addSent ? std::vector<std::string>{"APP_ZEL.aspx type=9&userid=u1&thisrand=r1&ShangPinID=d1"}
                                   : std::vector<std::string>{})
             << r.name;
@@ -244,9 +247,15 @@ TEST_F(CaipinListTest, TheLoginGateRepeatsTheActionOnlyAfterASignIn) {
             EXPECT_TRUE(badge->visible()) << r.name;
             EXPECT_EQ(badge->childByTagAs<Label>(PublicClass::kBadgeCountTag)->text(), "3") << r.name;
         }
-        EXPECT_EQ(Stage::instance().runningScene()->children().front().get(), screen) << r.name;
-        Stage::instance().popScene();
-        h.frame();
+        Node* running = Stage::instance().runningScene()->children().front().get();
+        EXPECT_EQ(dynamic_cast<GouWuChe*>(running) != nullptr, r.cartOpens) << r.name;
+        if (!r.cartOpens) {
+            EXPECT_EQ(running, screen) << r.name;
+        }
+        while (Stage::instance().sceneCount() > 1) {
+            Stage::instance().popScene();
+            h.frame();
+        }
         ordercount = 0;
         h.clearRecords();
     }

@@ -14,6 +14,7 @@
 #include "account/Login.h"
 #include "catalogue/CaipinMain.h"
 #include "catalogue/ShangjiaMain.h"
+#include "orders/GouWuChe.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
@@ -354,20 +355,25 @@ TEST_F(CaipinMainTest, TheGateRemembersWhetherToAddOrToOpenTheCart) {
         h.runUntil([] { return false; }, 0.3f);
         size_t adds = 0;
         for (const auto& q : service.requests())
-            if (q.script() == "APP_ZEL.aspx") {
+            if (q.script() == "APP_ZEL.aspx" && q.form("type") == "9") {
                 ++adds;
                 EXPECT_EQ(q.body, "type=9&userid=u1&thisrand=r1&ShangPinID=d9");
             }
         EXPECT_EQ(adds, r.addSent ? 1u : 0u) << r.name;
         EXPECT_EQ(page->pendingAction(), r.pending) << r.name;
+        EXPECT_EQ(dynamic_cast<GouWuChe*>(Stage::instance().runningScene()->children().front().get()) != nullptr,
+                  r.button == 1 && r.signsIn)
+            << r.name;
         if (r.addSent) {
             auto badge = page->cartButton()->childByTag(PublicClass::kBadgeTag);
             EXPECT_TRUE(badge->visible());
             EXPECT_EQ(badge->position(), Vec2(114, 65));
             EXPECT_EQ(badge->childByTagAs<Label>(PublicClass::kBadgeCountTag)->text(), "3");
         }
-        Stage::instance().popScene();
-        h.frame();
+        while (Stage::instance().sceneCount() > 1) {
+            Stage::instance().popScene();
+            h.frame();
+        }
         ordercount = 0;
         h.clearRecords();
     }

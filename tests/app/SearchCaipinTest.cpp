@@ -19,6 +19,7 @@
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"
+#include "orders/GouWuChe.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -269,9 +270,13 @@ TEST_F(SearchCaipinTest, AfterLoginOnlyRepeatsTheAdd) {
         // The cart button asks nobody to sign in.
         islogined = false;
         screen->ClickGouwuche(nullptr);
-        EXPECT_EQ(screen->childByTag(PublicClass::kTanKuangTag), nullptr);
-        Stage::instance().popScene();
         h.frame();
+        EXPECT_EQ(screen->childByTag(PublicClass::kTanKuangTag), nullptr);
+        EXPECT_NE(dynamic_cast<GouWuChe*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+        while (Stage::instance().sceneCount() > 1) {
+            Stage::instance().popScene();
+            h.frame();
+        }
     }
 }
 
