@@ -2,7 +2,6 @@
 
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
-#include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
@@ -95,16 +94,7 @@ eng::Node* ActivityPic::pictureContainer() const {
 // ---- Replies ----------------------------------------------------------------------
 
 void ActivityPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response) return;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-        return;
-    }
-    if (PublicClass::ToInt(tag) == kPictureTag) placePicture(response->data());
+    if (PicCache::completedTag(response) == kPictureTag && response->succeeded()) placePicture(response->data());
 }
 
 // ---- Taps ----------------------------------------------------------------------------

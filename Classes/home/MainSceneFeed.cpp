@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "catalogue/ActivityCaipin.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
@@ -14,7 +15,6 @@
 #include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ImageView.h"
@@ -44,12 +44,10 @@ std::vector<std::string> splitOn(const std::string& text, const char* separator)
     return out;
 }
 
-// The texture of a readable cached picture of `path`, else null.
+// The decoded cached picture of `path` (shared with whatever shows it), else null.
 eng::TexturePtr cachedTexture(const std::string& path) {
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    auto bytes = eng::files::read(file);
-    return bytes ? eng::Texture::fromBytes(*bytes) : nullptr;
+    bool request = false;
+    return PublicClass::CachedPicture(path, request);
 }
 
 eng::SpritePtr stretched(const eng::TexturePtr& texture, float width, float height, float x, float y) {
@@ -147,6 +145,9 @@ void MainScene::startAutoPaging() {
 void MainScene::LoadInfoCallBack(const eng::ObjectPtr& reply) {
     getMillSecond();
     eng::NotificationCenter::instance().remove(this, kFeedTag);
+    // The old feed is held until the new one is built, so the cached
+    // pictures both show are decoded once.
+    const eng::NodePtr previous = m_feedScrollView;
     removeFeed();
     const std::string text = eng::textOf(reply);
     if (text.empty()) {
@@ -243,10 +244,7 @@ void MainScene::GetPicByHttp(const std::string& path, int tag) {
 
 void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response) return;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    const int t = PublicClass::ToInt(tag);
+    const int t = PicCache::completedTag(response);
     if (t >= kCardPictureTagBase && t < kBannerPictureTagBase) {
         m_diancaiList.onHttpRequestCompleted(response);
         return;
@@ -261,10 +259,7 @@ void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
     m_wantedPictures.erase(wanted);
 
     eng::TexturePtr texture;
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-    } else {
+    if (response->succeeded()) {
         texture = eng::Texture::fromBytes(response->data());
         if (!texture) eng::log::write("picture does not decode");
     }
@@ -382,27 +377,21 @@ void MainScene::Activity_end(const eng::ObjectPtr& payload) {
     const std::vector<std::string> f = splitOn(eng::textOf(payload), "|");
     const int index = PublicClass::ToInt(PublicClass::Field(f, 0));
     const int viewTag = PublicClass::ToInt(PublicClass::Field(f, 1));
-    if (index < 0) return;
-    std::vector<std::string> record;
-    if (viewTag == kBannerViewTag) {
-        record = splitOn(PublicClass::Field(m_bannerRecords, static_cast<size_t>(index)), "|");
-        if (PublicClass::Field(record, 0) == "0")
-            openActivityPicture(PublicClass::Field(record, 3));
-        else
-            openActivityDishes(PublicClass::Field(record, 1));
-    } else if (viewTag == kActivityViewTag) {
-        record = splitOn(PublicClass::Field(m_activityRecords, static_cast<size_t>(index)), "|");
-        if (PublicClass::Field(record, 0) == "0")
-            openActivityPicture(PublicClass::Field(record, 1));
-        else
-            openActivityDishes(PublicClass::Field(record, 1));
-    }
+    const std::vector<std::string>* records = viewTag == kBannerViewTag     ? &m_bannerRecords
+                                              : viewTag == kActivityViewTag ? &m_activityRecords
+                                                                            : nullptr;
+    // A payload naming no record of the feed opens nothing.
+    if (!records || index < 0 || static_cast<size_t>(index) >= records->size()) return;
+    const std::vector<std::string> record = splitOn((*records)[static_cast<size_t>(index)], "|");
+    if (PublicClass::Field(record, 0) == "0")
+        openActivityPicture(PublicClass::Field(record, viewTag == kBannerViewTag ? 3 : 1));
+    else
+        openActivityDishes(PublicClass::Field(record, 1));
 }
 
 void MainScene::openActivityPicture(const std::string& path) { eng::Stage::instance().pushScene(ActivityPic::scene(path)); }
 
-// The promotion dish list is not part of this build yet.
-void MainScene::openActivityDishes(const std::string&) {}
+void MainScene::openActivityDishes(const std::string& id) { eng::Stage::instance().pushScene(ActivityCaipin::scene(id)); }
 
 void MainScene::ChooseLabel(eng::Node* sender) {
     if (m_isMoved || !sender) return;

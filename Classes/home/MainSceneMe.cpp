@@ -1,6 +1,7 @@
 // MainScene: the me tab (account header, messages / cooking / favourites,
 // the four order entries, address, wallet, share, merchant centre, service
 // phone), its counts badges, the service phone and the merchant status.
+#include "catalogue/ShouCang.h"
 #include "home/MainScene.h"
 #include "merchant/ApplyShangjia.h"
 #include "merchant/ShanghuCenter.h"
@@ -292,8 +293,7 @@ void MainScene::callTel2(eng::Node*) {
 
 void MainScene::openCoupons(const std::string& kind) { eng::Stage::instance().pushScene(MyHongBao::scene(kind)); }
 
-// The favourite merchants are not part of this build yet: nothing is pushed.
-void MainScene::openFavourites() {}
+void MainScene::openFavourites() { eng::Stage::instance().pushScene(ShouCang::scene()); }
 
 void MainScene::openOrders(int tab) {
     eng::NotificationCenter::instance().observe(this, kOrdersClosed,

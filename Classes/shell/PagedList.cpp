@@ -8,6 +8,7 @@
 #include "engine/scene/Menu.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 
 namespace {
@@ -90,6 +91,9 @@ void PagedList::LoadInfoCallBack(const std::string& reply) {
     m_pageIndex = 0;
     m_listText = reply;
     m_records.clear();
+    // The old list is held until the new one is built, so the cached
+    // pictures both show are decoded once.
+    const std::shared_ptr<eng::ScrollView> previous = m_scrollView.lock();
     m_scrollView.reset();
     parent->removeChildByTag(kScrollViewTag);
     parent->removeChildByTag(kEmptyTextTag);
@@ -149,17 +153,13 @@ void PagedList::CheckMoreCallBack(const std::string& reply) {
 void PagedList::onScroll(eng::ScrollView* view) { m_isMoving = view && view->isTouchMoved(); }
 
 void PagedList::onHttpRequestCompleted(const eng::HttpResponsePtr& response) {
+    const int tag = PicCache::completedTag(response);
     if (!response) return;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
-    eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
     if (!response->succeeded()) {
-        eng::log::debug("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-        pictureFailed(PublicClass::ToInt(tag), response);
+        pictureFailed(tag, response);
         return;
     }
-    placePicture(PublicClass::ToInt(tag), response);
+    placePicture(tag, response);
 }
 
 // ---- Pieces -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "shell/PicCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "shell/HttpConnect.h"
@@ -66,6 +67,18 @@ void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Hand
     client.setTimeout(kDownloadTimeout);
     client.send(request);
     eng::log::debug("http: GET %s", request->url().c_str());
+}
+
+int PicCache::completedTag(const eng::HttpResponsePtr& response) {
+    if (!response) return -1;
+    const std::string tag = response->request() ? response->request()->tag() : std::string();
+    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
+    eng::log::debug("response code: %ld", response->statusCode());
+    if (!response->succeeded()) {
+        eng::log::write("response failed");
+        eng::log::debug("error buffer: %s", response->errorText().c_str());
+    }
+    return static_cast<int>(std::strtol(tag.c_str(), nullptr, 10));
 }
 
 std::vector<std::string> PicCache::readIndex() {

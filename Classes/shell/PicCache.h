@@ -54,6 +54,11 @@ public:
     // failed one (nothing to show then).
     static bool logCompletion(const eng::HttpResponsePtr& response);
 
+    // The first step of every picture completion: writes the debug lines of
+    // the response (tag, status, failure) and gives its tag read as a number
+    // (0 without one), whether the download succeeded or not.
+    static int completedTag(const eng::HttpResponsePtr& response);
+
     // Stores a picture that has decoded as the cache file of `path` and puts
     // the path at the newest place of the index, pruning the oldest entries
     // (and their files) beyond kMaxEntries. A refused name, or a path the

@@ -492,6 +492,12 @@ public:
             weak);
     }
 
+    // The decoded picture of a record's picture path from the picture cache,
+    // shared with every node showing the same cached file; null when there is
+    // none or it does not decode. `request` tells whether the picture must be
+    // downloaded (false for an empty path).
+    static eng::TexturePtr CachedPicture(const std::string& path, bool& request);
+
     // Writes `data` as the cache file named by the last '/'-part of `path` in
     // the writable directory and records the path in the cache index.
     static void savePic(const std::string& path, const char* data, size_t length);

@@ -248,6 +248,10 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
 // The download and the disk cache live in PicCache; these are the screens'
 // entry points.
 
+eng::TexturePtr PublicClass::CachedPicture(const std::string& path, bool& request) {
+    return cachedPicture(path, request);
+}
+
 void PublicClass::GetPicByHttp(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                                eng::WeakObject target) {
     PicCache::download(path, tag, std::move(handler), std::move(target));

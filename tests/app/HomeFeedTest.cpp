@@ -9,6 +9,7 @@
 
 #include "HomeFixture.h"
 #include "TestPictures.h"
+#include "catalogue/ActivityCaipin.h"
 #include "home/ActivityPic.h"
 #include "shell/PicCache.h"
 #include "tests/support/FailureCases.h"
@@ -209,6 +210,32 @@ TEST_F(HomeFeed, TapOpensThePromotionOfItsKind) {
     EXPECT_FALSE(observes("Activity_end"));
 }
 
+TEST_F(HomeFeed, TapOnAPromotionOfTheOtherKindOpensItsDishList) {
+    start();
+    feed(kFeed);
+    eng::Node* screen = h.scene();
+    // Banner 1 and activity 1 are promotion lists with their field [1].
+    const struct {
+        int view;
+        const char* id;
+    } taps[] = {{MainScene::kBannerViewTag, "12"}, {MainScene::kActivityViewTag, "21"}};
+    for (const auto& t : taps) {
+        stub.clearRequests();
+        strip(t.view)->setCurrentPageIndex(1);
+        h.frame();
+        touchPage(strip(t.view), 1, 0);
+        EXPECT_NE(dynamic_cast<ActivityCaipin*>(h.scene()->children().front().get()), nullptr) << t.view;
+        ASSERT_TRUE(h.runUntil([&] { return requestsOf("1002") > 0; })) << t.view;
+        for (const auto& r : stub.requests()) {
+            if (r.form("type") != "1002") continue;
+            EXPECT_EQ(r.form("ActivityID"), t.id) << t.view;
+        }
+        eng::Stage::instance().popScene();
+        h.frame();
+        ASSERT_EQ(h.scene(), screen);
+    }
+}
+
 TEST_F(HomeFeed, FourMovesOrThePickerOpenNothing) {
     start();
     feed(kFeed);
@@ -236,7 +263,7 @@ TEST_F(HomeFeed, APageScrolledUnderTheTopBarTakesNoTap) {
 TEST_F(HomeFeed, PayloadsNamingNoRecordOpenNothing) {
     start();
     feed(kFeed);
-    for (const char* payload : {"", "7|9851", "-1|7738", "0|1234", "x|y", "0", "0|9851"}) {
+    for (const char* payload : {"", "7|9851", "2|7738", "-1|7738", "0|1234", "x|y", "0", "0|9851"}) {
         home->Activity_end(boxed(payload));
         h.frame();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "catalogue/ShouCang.h"
 #include "merchant/ApplyShangjia.h"
 #include "merchant/ShanghuCenter.h"
 #include "orders/AdressManage.h"
@@ -146,6 +147,9 @@ TEST_F(MeTab, SignedInEntriesOpenTheirScreens) {
     tapEntry(4, 11);
     EXPECT_NE(dynamic_cast<AdressManage*>(pushed()), nullptr);
     EXPECT_TRUE(observes("AfterBackToJieSuan"));
+    backHome();
+    tapEntry(2, 13);
+    EXPECT_NE(dynamic_cast<ShouCang*>(pushed()), nullptr);
     backHome();
     h.clearRecords();
     tapEntry(2, 12);

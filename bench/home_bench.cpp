@@ -1,0 +1,141 @@
+// The home screen's lists in the headless engine:
+//   BM_FeedBuild/N/C         the feed from N recommended records (two banners,
+//                            two activities), C = 1 with every picture in the
+//                            cache (a rebuild over a feed showing them: the
+//                            decoded pictures are shared), C = 0 with none
+//                            (each picture is queued for download)
+//   BM_OrderingFirstPage/N/C the ordering tab's first page of N merchants,
+//                            pictures cached or not as above
+//   BM_OrderingNextPage/P    a next page of 20 merchants appended to the
+//                            tab's list of P merchants: the old cards move,
+//                            only the 20 new ones are built
+// A build of 200 must stay well under one 16.7 ms frame; appending to 2000
+// should cost about what appending to 20 costs.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "home/MainScene.h"
+#include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+constexpr int kW = 750, kH = 1334;
+
+// A picture like a downloaded one: a 300 x 260 JPEG with some detail.
+std::string jpeg(int seed) {
+    const int w = 300, h = 260;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
+            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
+            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
+            p[3] = 255;
+        }
+    const std::string file = eng::files::writableDir() + "bench-tmp.jpg";
+    eng::Image::saveJpeg(file, w, h, rgba.data(), 80);
+    std::string bytes = eng::files::read(file).value_or("");
+    eng::files::removeFile(file);
+    return bytes;
+}
+
+// A recommended record: side text|title|-|price|merchant id|picture.
+std::string rowRecord(int i) {
+    return std::string("招牌|") + bench::kShopNames[i % 5] + " · " + bench::kDishNames[i % 10] + "|0|" +
+           std::to_string(8 + i % 40) + ".50|s" + std::to_string(100 + i) + "|Images/shop/r" +
+           std::to_string(i % 200) + ".jpg";
+}
+
+std::string feedReply(int rows) {
+    std::string text = "0|1|Images/banner/b0.jpg|Images/banner/b0p.jpg*1|2|Images/banner/b1.jpg|"
+                       "^0|Images/activity/a0p.jpg|Images/activity/a0.jpg*1|3|Images/activity/a1.jpg^";
+    for (int i = 0; i < rows; ++i) text += (i ? "*" : "") + rowRecord(i);
+    return text;
+}
+
+std::string merchants(int from, int n) {
+    std::string text;
+    for (int i = from; i < from + n; ++i) text += (i > from ? "*" : "") + bench::merchantRecord(i);
+    return text;
+}
+
+// A fresh headless engine running the home screen, its service at a closed
+// port (requests fail at once), the pictures cached when asked.
+struct Engine {
+    eng::testkit::Harness harness{eng::Size(kW, kH)};
+    MainScene* home = nullptr;
+    explicit Engine(bool cached) {
+        eng::Config::instance().set(HttpConnect::kServiceUrlKey, "http://127.0.0.1:9/");
+        HttpConnect::loadSettings();
+        if (cached) {
+            std::vector<std::string> pictures = {"Images/banner/b0.jpg", "Images/banner/b1.jpg",
+                                                 "Images/activity/a0.jpg", "Images/activity/a1.jpg"};
+            for (int i = 0; i < 200; ++i) {
+                pictures.push_back("Images/shop/r" + std::to_string(i) + ".jpg");
+                pictures.push_back("Images/shop/s" + std::to_string(i) + ".jpg");
+            }
+            for (size_t i = 0; i < pictures.size(); ++i)
+                eng::files::writeAtomic(PicCache::cachedFilePath(pictures[i]), jpeg(static_cast<int>(i)));
+        }
+        eng::Stage::instance().runScene(MainScene::scene());
+        harness.frame();
+        home = dynamic_cast<MainScene*>(harness.scene()->childByTag(MainScene::kScreenTag).get());
+    }
+    ~Engine() { eng::Config::instance().clear(); }
+    static eng::ObjectPtr boxed(const std::string& text) { return eng::StringBox::create(text); }
+};
+
+void BM_FeedBuild(benchmark::State& state) {
+    Engine e(state.range(1) == 1);
+    const std::string text = feedReply(static_cast<int>(state.range(0)));
+    e.home->LoadInfoCallBack(Engine::boxed(text));
+    for (auto _ : state) e.home->LoadInfoCallBack(Engine::boxed(text));
+}
+
+void BM_OrderingFirstPage(benchmark::State& state) {
+    Engine e(state.range(1) == 1);
+    const std::string text = merchants(0, static_cast<int>(state.range(0)));
+    e.home->ClickDiancai(nullptr);
+    e.home->CreateDiancai(Engine::boxed(text));
+    for (auto _ : state) e.home->CreateDiancai(Engine::boxed(text));
+}
+
+void BM_OrderingNextPage(benchmark::State& state) {
+    Engine e(false);
+    const int size = static_cast<int>(state.range(0));
+    const auto first = Engine::boxed(merchants(0, size));
+    const auto next = Engine::boxed(merchants(size, 20));
+    e.home->ClickDiancai(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.home->CreateDiancai(first);
+        state.ResumeTiming();
+        e.home->ClickCheckMoreCallBack(next);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FeedBuild)->Args({20, 0})->Args({200, 0})->Args({20, 1})->Args({200, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderingFirstPage)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderingNextPage)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    const bench::Figure t = bench::timeFigure();
+    bench::addRatio({"ordering next page of 20, on 2000 vs on 20", "BM_OrderingNextPage/2000", "BM_OrderingNextPage/20",
+                     t, "about 1: running totals, only the new cards built"});
+    bench::addRatio({"feed of 200 vs 20 rows, pictures cached", "BM_FeedBuild/200/1", "BM_FeedBuild/20/1", t,
+                     "about 10 at most: linear in the rows"});
+    bench::addRatio({"feed of 200 rows, cached vs not", "BM_FeedBuild/200/1", "BM_FeedBuild/200/0", t,
+                     "the cost of showing cached pictures"});
+    return bench::runWithRatios(argc, argv);
+}
