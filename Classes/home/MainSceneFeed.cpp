@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "catalogue/ActivityCaipin.h"
+#include "catalogue/CaipinList.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
@@ -395,7 +396,7 @@ void MainScene::openActivityDishes(const std::string& id) { eng::Stage::instance
 
 void MainScene::ChooseLabel(eng::Node* sender) {
     if (m_isMoved || !sender) return;
-    // The dish list by category is not part of this build yet.
+    eng::Stage::instance().pushScene(CaipinList::scene(sender->tag() - PublicClass::kTabTagBase));
 }
 
 void MainScene::ChooseOneItem(eng::Node* sender) {

@@ -10,6 +10,8 @@
 #include "HomeFixture.h"
 #include "TestPictures.h"
 #include "catalogue/ActivityCaipin.h"
+#include "catalogue/CaipinList.h"
+#include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "shell/PicCache.h"
 #include "tests/support/FailureCases.h"
@@ -234,6 +236,27 @@ TEST_F(HomeFeed, TapOnAPromotionOfTheOtherKindOpensItsDishList) {
         h.frame();
         ASSERT_EQ(h.scene(), screen);
     }
+}
+
+TEST_F(HomeFeed, ACategoryOpensItsDishListAndARowItsMerchant) {
+    start();
+    feed(kFeed);
+    eng::Node* strip = container()->childByTag(MainScene::kCategoryStripTag).get();
+    eng::Node* soups = strip->children().front()->childByTag(12).get();
+    stub.clearRequests();
+    home->ChooseLabel(soups);
+    h.frame();
+    ASSERT_NE(dynamic_cast<CaipinList*>(h.scene()->children().front().get()), nullptr);
+    ASSERT_TRUE(h.runUntil([&] { return requestsOf("1002") > 0; }));
+    for (const auto& r : stub.requests()) {
+        if (r.form("type") != "1002") continue;
+        EXPECT_EQ(r.form("shucaitype"), "2");
+    }
+    eng::Stage::instance().popScene();
+    h.frame();
+    home->ChooseOneItem(row(1));
+    h.frame();
+    EXPECT_NE(dynamic_cast<ShangjiaMain*>(h.scene()->children().front().get()), nullptr);
 }
 
 TEST_F(HomeFeed, FourMovesOrThePickerOpenNothing) {
