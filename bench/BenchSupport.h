@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+
 namespace bench {
 
 // ---- Records as the service sends them -----------------------------------------
@@ -51,6 +54,23 @@ inline std::string dishReply(size_t bytes) {
         reply += dishRecord(i);
     }
     return reply;
+}
+
+// ---- Pictures as downloaded -------------------------------------------------------
+
+// A w x h JPEG with some detail, written as `fileName` in the writable
+// directory (where the picture cache looks for it).
+inline void cachePicture(const std::string& fileName, int seed, int w = 300, int h = 260) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
+            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
+            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
+            p[3] = 255;
+        }
+    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
 }
 
 // ---- Ratios to a baseline of the same run -----------------------------------------

@@ -36,21 +36,6 @@ struct ListScreen : eng::Layer {
     void onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr&) {}
 };
 
-// A picture like a downloaded one: a 300 x 260 JPEG with some detail.
-void cachePicture(const std::string& fileName, int seed) {
-    const int w = 300, h = 260;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
-            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
-            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
-            p[3] = 255;
-        }
-    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
-}
-
 // A fresh headless engine with the pictures of both record kinds cached.
 struct Engine {
     eng::testkit::Harness harness{eng::Size(kW, kH)};
@@ -65,8 +50,8 @@ struct Engine {
         harness.frame();
         scene->addChild(screen);
         for (int i = 0; i < 200; ++i) {
-            cachePicture(std::to_string(i) + ".jpg", i);
-            cachePicture("s" + std::to_string(i) + ".jpg", i + 1);
+            bench::cachePicture(std::to_string(i) + ".jpg", i);
+            bench::cachePicture("s" + std::to_string(i) + ".jpg", i + 1);
         }
     }
 };

@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kW = 750, kH = 1334;
 
-void cachePicture(const std::string& fileName, int seed) {
-    const int w = 160, h = 160;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
-            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
-            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
-            p[3] = 255;
-        }
-    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
-}
-
 // A fresh headless engine whose service is a closed loopback port, with
 // the cart pictures cached when asked.
 struct Engine {
@@ -47,7 +33,7 @@ struct Engine {
         HttpConnect::loadSettings();
         eng::Stage::instance().runScene(eng::Scene::create());
         if (cached)
-            for (int i = 0; i < 200; ++i) cachePicture("c" + std::to_string(i) + ".jpg", i);
+            for (int i = 0; i < 200; ++i) bench::cachePicture("c" + std::to_string(i) + ".jpg", i, 160, 160);
     }
     ~Engine() { eng::Config::instance().clear(); }
 };

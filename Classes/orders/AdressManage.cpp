@@ -110,7 +110,7 @@ void AdressManage::CreateTopInfo(eng::Node* background) {
 
 eng::NodePtr AdressManage::addRow(eng::Node* background, int step, const std::string& caption) {
     m_rowTop += step;
-    auto row = OrdersKit::Picture("res/login/shurukuang.png", 0, 0, 0, m_winSize.height - m_rowTop);
+    auto row = PublicClass::CreSpriteOrEmpty("res/login/shurukuang.png", 0, 0, 0, m_winSize.height - m_rowTop);
     row->addChild(PublicClass::CreLabelTTF(caption, 28, kDark, 0, 0.5f, 23, 40));
     background->addChild(row);
     return row;

@@ -196,7 +196,7 @@ void GouWuChe::initscene() {
     for (size_t i = 0; i < gouwuchegoods.size(); ++i) {
         const Veg& line = gouwuchegoods[i];
         if (line.shopid != previous) {
-            auto header = OrdersKit::Picture("res/gouwuche/shanghubg.png", 0, 0, 0, static_cast<float>(y - kHeaderHeight));
+            auto header = PublicClass::CreSpriteOrEmpty("res/gouwuche/shanghubg.png", 0, 0, 0, static_cast<float>(y - kHeaderHeight));
             header->addChild(PublicClass::CreLabelTTF(line.shopname, 28, kDark, 0, 0.5f, 120, 26));
             container->addChild(header);
             y -= kHeaderHeight;
@@ -215,7 +215,7 @@ void GouWuChe::initscene() {
 
 eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
     const int i = tag - kRowTagBase;
-    auto rowNode = OrdersKit::Picture("res/gouwuche/caipinbg.png", 0, 0, static_cast<float>(x), static_cast<float>(y));
+    auto rowNode = PublicClass::CreSpriteOrEmpty("res/gouwuche/caipinbg.png", 0, 0, static_cast<float>(x), static_cast<float>(y));
     rowNode->addChild(PublicClass::CreLabelTTF(line.name, 30, kGrey, 0, 0.5f, 262, 151));
     rowNode->addChild(PublicClass::CreLabelTTF(OrdersKit::Money(line.price), 30, kPriceRed, 0, 0.5f, 634, 151));
 
@@ -232,7 +232,7 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
     menu->setPosition(0, 0);
     rowNode->addChild(menu, 1, kRowMenuTag);
     if (i >= 0 && static_cast<size_t>(i) < m_selectFlags.size() && m_selectFlags[i] == 1)
-        select->addChild(OrdersKit::Picture("res/newnew/quan.png", 0.5f, 0.5f, 47, 98), 1, kMarkTag);
+        select->addChild(PublicClass::CreSpriteOrEmpty("res/newnew/quan.png", 0.5f, 0.5f, 47, 98), 1, kMarkTag);
 
     const std::string num = PublicClass::IntToString(line.num);
     auto box = PublicClass::CreEditbox(60, 35, nullptr, 635, 56, kGrey, kGrey, 5, 30, 30, num, num,
@@ -370,7 +370,7 @@ void GouWuChe::setMark(int index, bool on) {
     eng::Node* button = menu ? menu->childByTag(kSelectTag).get() : nullptr;
     if (button) {
         button->removeChildByTag(kMarkTag);
-        if (on) button->addChild(OrdersKit::Picture("res/newnew/quan.png", 0.5f, 0.5f, 47, 98), 1, kMarkTag);
+        if (on) button->addChild(PublicClass::CreSpriteOrEmpty("res/newnew/quan.png", 0.5f, 0.5f, 47, 98), 1, kMarkTag);
     }
     m_selectFlags[index] = on ? 1 : 0;
 }

@@ -236,7 +236,7 @@ void JiesuanCenter::buildSettleBar(const HandOver& h) {
 
 void JiesuanCenter::buildOptions() {
     const int W = static_cast<int>(m_winSize.width);
-    auto block = OrdersKit::Picture("res/jiesuan/threebg.png", 0, 0, 0, 88);
+    auto block = PublicClass::CreSpriteOrEmpty("res/jiesuan/threebg.png", 0, 0, 0, 88);
     block->addChild(PublicClass::CreLabelTTF(OrdersKit::LabelPart(m_sendTime), 30, kDark, 0, 0.5f, 155, 284), 1,
                     kTimeLabelTag);
     auto time = PublicClass::CreMenuItemByImage("res/jiesuan/songhuoanniubg.png", 1, 0, W, 233,
@@ -245,8 +245,8 @@ void JiesuanCenter::buildOptions() {
                                                   &JiesuanCenter::ChangeChargeType, this, "");
     auto wechat = PublicClass::CreMenuItemByImage("res/jiesuan/xuanzebg.png", 1, 0, W, 13,
                                                   &JiesuanCenter::ChangeChargeType, this, "");
-    alipay->addChild(OrdersKit::Picture("res/jiesuan/selected.png", 0.5f, 0.5f, 308, 48), 1, kMarkTag);
-    auto wechatMark = OrdersKit::Picture("res/jiesuan/selected.png", 0.5f, 0.5f, 308, 48);
+    alipay->addChild(PublicClass::CreSpriteOrEmpty("res/jiesuan/selected.png", 0.5f, 0.5f, 308, 48), 1, kMarkTag);
+    auto wechatMark = PublicClass::CreSpriteOrEmpty("res/jiesuan/selected.png", 0.5f, 0.5f, 308, 48);
     wechatMark->setVisible(false);
     wechat->addChild(wechatMark, 1, kMarkTag);
     auto menu = eng::Menu::create();
@@ -261,13 +261,13 @@ void JiesuanCenter::buildOptions() {
 int JiesuanCenter::buildOptionalRows(const HandOver& h) {
     int y = kBottomBase;
     if (HasRedEnvelope(h)) {
-        auto row = OrdersKit::Picture("res/jiesuan/hongbaobg.png", 0, 0, 0, static_cast<float>(y));
+        auto row = PublicClass::CreSpriteOrEmpty("res/jiesuan/hongbaobg.png", 0, 0, 0, static_cast<float>(y));
         row->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 5), 30, kTotalRed, 0, 0.5f, 168, 50));
         addChild(row, 1);
         y += kOptionalRow;
     }
     if (HasFullReduction(h)) {
-        auto row = OrdersKit::Picture("res/jiesuan/manjianbg.png", 0, 0, 0, static_cast<float>(y));
+        auto row = PublicClass::CreSpriteOrEmpty("res/jiesuan/manjianbg.png", 0, 0, 0, static_cast<float>(y));
         char text[160];
         std::snprintf(text, sizeof text, "满¥%0.2f减¥%0.2f", PublicClass::ToDouble(PublicClass::Field(h.shop, 3)),
                       PublicClass::ToDouble(PublicClass::Field(h.shop, 4)));
@@ -290,7 +290,7 @@ void JiesuanCenter::buildItemList(const HandOver& h, int bottom) {
         const auto& item = h.items[i];
         m_shopId = PublicClass::Field(item, 5);
         if (m_shopId != previous) {
-            auto header = OrdersKit::Picture("res/jiesuan/shanghubg.png", 0, 0, 0, static_cast<float>(cursor - kHeaderHeight));
+            auto header = PublicClass::CreSpriteOrEmpty("res/jiesuan/shanghubg.png", 0, 0, 0, static_cast<float>(cursor - kHeaderHeight));
             header->addChild(PublicClass::CreLabelTTF(merchant, 28, kDark, 0, 0.5f, 120, 26));
             // The two amounts are centred on their places, right of the captions the picture holds.
             header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 0), 28, kTotalRed, 0.5f, 0.5f, 475, 26));

@@ -22,17 +22,6 @@ std::string OrdersKit::Money(double yuan) {
     return text;
 }
 
-eng::SpritePtr OrdersKit::Picture(const std::string& path, float anchorX, float anchorY, float x, float y) {
-    eng::SpritePtr s = PublicClass::CreSprite(path, anchorX, anchorY, 0, 0);
-    if (!s) {
-        eng::log::write("missing package picture: " + path);
-        s = eng::Sprite::createEmpty();
-        s->setAnchor(anchorX, anchorY);
-    }
-    s->setPosition(x, y);
-    return s;
-}
-
 eng::SpritePtr OrdersKit::CachedPicture(const std::string& path, float width, float height, bool& download) {
     download = false;
     if (path.empty()) return nullptr;

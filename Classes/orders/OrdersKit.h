@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the cart, checkout, delivery-time and address screens share: the
-// standard top bar, package pictures that may be missing, row pictures from
-// the cache, and the one-part reading of a service text.
+// standard top bar, observing a reply by name, amounts, row pictures from
+// the cache, and the parts of a delivery-time entry.
 #include <memory>
 #include <string>
 
@@ -42,10 +42,6 @@ public:
 
     // "¥%0.2f" of an amount in yuan.
     static std::string Money(double yuan);
-
-    // A package picture placed like PublicClass::CreSprite; an empty node of
-    // no size when the package lacks it, so a lost asset leaves a gap.
-    static eng::SpritePtr Picture(const std::string& path, float anchorX, float anchorY, float x, float y);
 
     // The cached picture of a service picture path, decoded and stretched to
     // width x height (anchor (0, 0)); null when the path is empty or there is

@@ -127,6 +127,9 @@ public:
                                      float anchorX, float anchorY, int x, int y);
     // nullptr when the package has no such picture.
     static eng::SpritePtr CreSprite(const std::string& path, float anchorX, float anchorY, int x, int y);
+    // The same, but an empty node of no size (logged) when the package lacks
+    // the picture, so a lost asset leaves a gap instead of a null node.
+    static eng::SpritePtr CreSpriteOrEmpty(const std::string& path, float anchorX, float anchorY, float x, float y);
     // Lower-left corner at (x, y).
     static std::shared_ptr<eng::ColorLayer> CreLayerColor(const eng::Color4& colour, int width, int height,
                                                           int x, int y);

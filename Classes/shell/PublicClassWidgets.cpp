@@ -30,6 +30,11 @@ eng::SpritePtr PublicClass::CreSprite(const std::string& path, float anchorX, fl
     return s;
 }
 
+eng::SpritePtr PublicClass::CreSpriteOrEmpty(const std::string& path, float anchorX, float anchorY, float x,
+                                            float y) {
+    return pictureOrEmpty(path, anchorX, anchorY, x, y);
+}
+
 std::shared_ptr<eng::ColorLayer> PublicClass::CreLayerColor(const eng::Color4& colour, int width, int height, int x,
                                                             int y) {
     auto layer = eng::ColorLayer::create(colour, static_cast<float>(width), static_cast<float>(height));

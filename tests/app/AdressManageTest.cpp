@@ -18,7 +18,7 @@ class AdressManageTest : public carttest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        giveAddress();
+        carttest::giveAddress();
     }
     AdressManage* open(int mode) {
         push(AdressManage::scene(mode));

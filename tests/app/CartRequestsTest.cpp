@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CartScreens.h"
 #include "orders/AdressManage.h"
 #include "orders/GouWuChe.h"
 #include "orders/JiesuanCenter.h"
@@ -16,30 +17,11 @@ namespace {
 class CartRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = *User::getInstance();
-        User* u = User::getInstance();
-        u->userid = "u 7";
-        u->thisrand = "a+b/c=";
-        u->nickname = "张三";
-        u->phone = "13800138000";
-        u->xiaoqu = "花园小区";
-        u->addr = "3号楼";
-        u->pos_x = "120.1";
-        u->pos_y = "30.2";
+        carttest::giveAddress();
+        User::getInstance()->userid = "u 7";
+        User::getInstance()->thisrand = "a+b/c=";
     }
-    void TearDown() override { restore(); }
-    void restore() {
-        User* u = User::getInstance();
-        u->userid = saved.userid;
-        u->thisrand = saved.thisrand;
-        u->nickname = saved.nickname;
-        u->phone = saved.phone;
-        u->xiaoqu = saved.xiaoqu;
-        u->addr = saved.addr;
-        u->pos_x = saved.pos_x;
-        u->pos_y = saved.pos_y;
-    }
-    User saved;
+    void TearDown() override { *User::getInstance() = User(); }
 };
 
 const char* const kSignedIn = "userid=u+7&thisrand=a%2Bb%2Fc%3D";

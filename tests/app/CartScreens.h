@@ -30,6 +30,17 @@ inline std::string cartLine(const std::string& id, const std::string& shop, cons
            "*" + shop;
 }
 
+// The signed-in user's stored delivery address.
+inline void giveAddress() {
+    User* u = User::getInstance();
+    u->nickname = "张三";
+    u->phone = "13800138000";
+    u->xiaoqu = "花园小区";
+    u->addr = "3号楼";
+    u->pos_x = "120.1";
+    u->pos_y = "30.2";
+}
+
 // A checkout hand-over text: items (name, picture, price, quantity, merchant
 // id), the shop fields and the delivery-time list.
 struct Item {
@@ -78,16 +89,6 @@ protected:
         *User::getInstance() = User();
     }
 
-    // The signed-in user's stored delivery address.
-    static void giveAddress() {
-        User* u = User::getInstance();
-        u->nickname = "张三";
-        u->phone = "13800138000";
-        u->xiaoqu = "花园小区";
-        u->addr = "3号楼";
-        u->pos_x = "120.1";
-        u->pos_y = "30.2";
-    }
     // The running scene's screen, as T.
     template <class T>
     T* top() const {

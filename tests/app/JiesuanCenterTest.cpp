@@ -26,7 +26,7 @@ class JiesuanCenterTest : public carttest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        giveAddress();
+        carttest::giveAddress();
         stub.on(kScript, "12", {200, "100"});
         eng::nativecalls::setObserver([this](const std::string& call) { nativeCalls.push_back(call); });
     }
