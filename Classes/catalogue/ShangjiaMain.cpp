@@ -184,17 +184,18 @@ void ShangjiaMain::setHeart(bool filled) {
     if (auto heart = heartSprite(m_favButton.get(), filled)) m_favButton->addChild(heart, 1, kHeartTag);
 }
 
-void ShangjiaMain::showBanner(const std::string& bytes) {
+bool ShangjiaMain::showBanner(const std::string& bytes) {
     auto banner = PublicClass::CreSpriteWithData(bytes);
-    if (!banner) return;
+    if (!banner) return false;
     const eng::Size s = banner->contentSize();
-    if (s.width <= 0 || s.height <= 0) return;
+    if (s.width <= 0 || s.height <= 0) return false;
     banner->setScaleX(750 / s.width);
     banner->setScaleY(315 / s.height);
     banner->setAnchor(0.5f, 0.5f);
     banner->setPosition(m_winSize.width / 2, static_cast<float>(kHeaderHeight / 2));
     m_header->removeChildByTag(kBannerTag);
     m_header->addChild(banner, 1, kBannerTag);
+    return true;
 }
 
 void ShangjiaMain::buildBars() {
@@ -252,9 +253,8 @@ void ShangjiaMain::GetShangjiaInfo(const std::string& reply) {
     if (!bannerPath.empty()) {
         const std::string file = PicCache::cachedFilePath(bannerPath);
         auto bytes = file.empty() ? std::nullopt : eng::files::read(file);
-        if (bytes && PublicClass::CreSpriteWithData(*bytes)) {
-            showBanner(*bytes);
-        } else {
+        // A cached banner that cannot be read or shown is downloaded again.
+        if (!bytes || !showBanner(*bytes)) {
             m_bannerPath = bannerPath;
             PublicClass::GetPicByHttp(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
         }
@@ -279,27 +279,18 @@ void ShangjiaMain::AddShouCang(const std::string& reply) {
 }
 
 void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    const std::string tag = response && response->request() ? response->request()->tag() : std::string();
-    if (PublicClass::ToInt(tag) != kBannerPictureTag) {
+    // The banner is the download of tag 9999 for the banner path; any other
+    // (a dish card's, card 9999's too) goes to the grid.
+    const eng::HttpRequestPtr request = response ? response->request() : nullptr;
+    const bool banner = request && PublicClass::ToInt(request->tag()) == kBannerPictureTag &&
+                        !m_bannerPath.empty() && request->url() == dataIP + m_bannerPath;
+    if (!banner) {
         m_list.onHttpRequestCompleted(response);
         return;
     }
-    eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-        return;
-    }
-    // Kept only for the path it was asked for, and saved only when it decodes.
-    std::vector<std::string> f;
-    PublicClass::split(m_shopInfo, "|", f);
-    const std::string path = PublicClass::Field(f, 9);
-    if (path.empty() || path != m_bannerPath) return;
+    if (!PicCache::logCompletion(response)) return;
     const std::string& data = response->data();
-    if (!PublicClass::CreSpriteWithData(data)) return;
-    PublicClass::savePic(path, data.data(), data.size());
-    showBanner(data);
+    if (showBanner(data)) PublicClass::savePic(m_bannerPath, data.data(), data.size());
 }
 
 // ---- Taps ---------------------------------------------------------------------------

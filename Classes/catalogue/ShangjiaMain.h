@@ -99,7 +99,8 @@ private:
     void buildHeader();
     // The header's rows from the merchant reply's fields.
     void fillHeader(const std::vector<std::string>& f);
-    void showBanner(const std::string& bytes);
+    // Shows picture bytes as the banner; false when they are no picture.
+    bool showBanner(const std::string& bytes);
     void setHeart(bool filled);
     void setupList();
     void buildBars();
@@ -126,6 +127,6 @@ private:
     eng::NodePtr m_dialog;
     // A favourite toggle is on its way: further taps wait for its answer.
     bool m_togglePending = false;
-    // The banner path the download was asked for.
+    // The banner path ([9] of the merchant reply) while its download was asked for.
     std::string m_bannerPath;
 };

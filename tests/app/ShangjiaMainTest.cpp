@@ -328,16 +328,20 @@ TEST_F(ShangjiaMainTest, UnreadableCachedBannerIsFetchedAgainAndAFailedOneLeaves
     open(shopReply("4", "Images/shop/b2.png"));
     ASSERT_TRUE(h.runUntil([&] { return page()->header()->childByTag(ShangjiaMain::kBannerTag) != nullptr; }));
 
+    // A failed download, and one that is no picture: no banner, nothing saved.
     service.picture("Images/shop/b3.png", "", 404);
-    open(shopReply("4", "Images/shop/b3.png"));
-    ASSERT_TRUE(h.runUntil([&] {
-        for (const auto& r : service.requests())
-            if (r.method == "GET" && r.path == "/Images/shop/b3.png") return true;
-        return false;
-    }));
-    h.advance(0.3f);
-    EXPECT_EQ(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr);
-    EXPECT_FALSE(files::exists(files::writableDir() + "b3.png"));
+    service.picture("Images/shop/b4.png", "not a picture");
+    for (const std::string name : {"b3.png", "b4.png"}) {
+        open(shopReply("4", "Images/shop/" + name));
+        ASSERT_TRUE(h.runUntil([&] {
+            for (const auto& r : service.requests())
+                if (r.method == "GET" && r.path == "/Images/shop/" + name) return true;
+            return false;
+        }));
+        h.runUntil([] { return false; }, 0.2f);
+        EXPECT_EQ(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr) << name;
+        EXPECT_FALSE(files::exists(files::writableDir() + name)) << name;
+    }
     EXPECT_TRUE(h.messages().empty()) << "a picture failure shows no alert";
 }
 
