@@ -4,12 +4,14 @@
 // FENNORY_* environment variables and --key=value arguments). Without a
 // display the first screens are played headless under a manual clock and
 // written as screenshots, then the home screen at the desktop host's
-// position, the city page and the position picker with its rows.
+// position, the city page, the position picker with its rows, and the
+// home screen's three tabs.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -158,6 +160,28 @@ int playHeadless(eng::OffscreenView& view) {
             runUntil([picker] { return picker->list() != nullptr; }, 3);
             runFrames(0.1f);
             shot("picker");
+            // Back: the feed loads again for the unchanged position.
+            tap(40, top + MainScene::kTopBarHeight / 2);
+            runFrames(0.2f);
+        }
+        // The three tabs: the feed, the nearby merchants, the me tab.
+        MainScene* home = runningScreen<MainScene>();
+        auto shown = [home](std::initializer_list<int> tags) {
+            eng::Node* node = home;
+            for (int t : tags) node = node ? node->childByTag(t).get() : nullptr;
+            return node != nullptr;
+        };
+        if (home) {
+            runUntil([&] { return shown({MainScene::kHomeLayerTag, MainScene::kTabScrollViewTag}); }, 5);
+            runUntil([] { return false; }, 1);
+            shot("feed");
+            tap(win.width / 2, 45);
+            runUntil([&] { return shown({MainScene::kDiancaiLayerTag, MainScene::kTabScrollViewTag}); }, 5);
+            runUntil([] { return false; }, 1);
+            shot("ordering");
+            tap(win.width - 50, 45);
+            runUntil([] { return false; }, 1);
+            shot("me");
         }
     } else {
         shot("home");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "account/Login.h"
 #include "catalogue/ShouCang.h"
 #include "merchant/ApplyShangjia.h"
 #include "merchant/ShanghuCenter.h"
@@ -104,6 +105,18 @@ TEST_F(MeTab, BuiltOnceOnItsFirstVisitUnderTheHeader) {
     settle();
     EXPECT_EQ(h.find({MainScene::kScreenTag, MainScene::kMeLayerTag}), layer);
     EXPECT_EQ(requestsOf("8"), 1u);
+}
+
+TEST_F(MeTab, TheSignInTextOpensTheLoginScreen) {
+    openTab();
+    auto* menu = h.find(content(), {MainScene::kMeHeaderTag, MainScene::kMeNameTag});
+    ASSERT_NE(menu, nullptr);
+    eng::Node* text = menu->children().front().get();
+    const eng::Vec2 p = text->toWorldSpace(eng::Vec2(text->contentSize().width / 2, text->contentSize().height / 2));
+    h.tap(p.x, p.y);
+    h.frame();
+    EXPECT_NE(dynamic_cast<Login*>(pushed()), nullptr);
+    EXPECT_TRUE(observes("AfterLogin"));
 }
 
 TEST_F(MeTab, SignedInTheHeaderShowsTheName) {
