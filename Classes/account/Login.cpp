@@ -310,7 +310,7 @@ void Login::updateTime(float) {
         return;
     }
     --m_countdown;
-    AccountForm::SetCaption(m_countdownButton, AccountForm::CountdownCaption(m_countdown));
+    AccountForm::SetCaption(m_countdownButton.get(), AccountForm::CountdownCaption(m_countdown));
 }
 
 void Login::endCountdown() {
@@ -318,8 +318,8 @@ void Login::endCountdown() {
     m_countdownTimer = 0;
     for (auto* button : {m_loginCodeButton.get(), m_registerCodeButton.get()})
         if (button) button->setEnabled(true);
-    AccountForm::SetCaption(m_countdownButton, "发送验证码");
-    m_countdownButton = nullptr;
+    AccountForm::SetCaption(m_countdownButton.get(), "发送验证码");
+    m_countdownButton.reset();
     setPageSwitchesEnabled(true);
     m_countdown = kCountdownSeconds;
 }
@@ -454,7 +454,7 @@ void Login::GetYanzhengma(eng::Node*) {
     if (m_countdownTimer != 0) return;
     const bool loginPage = m_mode == 1;
     if (!AccountForm::Check(box(loginPage ? kPhoneBox : kRegisterPhoneBox), Field::Phone, m_phone)) return;
-    m_countdownButton = loginPage ? m_loginCodeButton.get() : m_registerCodeButton.get();
+    m_countdownButton = loginPage ? m_loginCodeButton : m_registerCodeButton;
     for (auto* button : {m_loginCodeButton.get(), m_registerCodeButton.get()})
         if (button) button->setEnabled(false);
     if (eng::MenuItem* item = pageSwitch(loginPage ? kLoginPageTag : kRegisterPageTag)) item->setEnabled(false);

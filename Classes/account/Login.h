@@ -148,7 +148,7 @@ private:
     bool m_socialPending = false;
     // The running countdown's timer (0: none) and the button that started it.
     int m_countdownTimer = 0;
-    eng::MenuItem* m_countdownButton = nullptr;
+    std::shared_ptr<eng::MenuItem> m_countdownButton;
     // Closing: the result is posted once, and a sign-in while another
     // screen covers this one closes it when it is on top again.
     bool m_closing = false;
