@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/Login.h"
+#include "catalogue/Search.h"
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
 #include "orders/GouWuChe.h"
@@ -330,8 +331,7 @@ void MainScene::gotoDingWei2(eng::Node*) {
     eng::Stage::instance().pushScene(ChangeDingWei::scene(nowposition, nowpos_x, nowpos_y, 3));
 }
 
-// The search page is not part of this build yet: the tap does nothing.
-void MainScene::DoSearch(eng::Node*) {}
+void MainScene::DoSearch(eng::Node*) { eng::Stage::instance().pushScene(Search::scene("")); }
 
 void MainScene::ClickGouwuche(eng::Node*) {
     if (islogined) {

@@ -13,6 +13,7 @@
 #include "ScreenTaps.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
+#include "catalogue/Search.h"
 #include "home/ChangeCity.h"
 #include "home/ChangeDingWei.h"
 #include "home/MainScene.h"
@@ -44,6 +45,7 @@ std::string screenOf(eng::Scene* s) {
     if (dynamic_cast<ChangeCity*>(top)) return "ChangeCity";
     if (dynamic_cast<Login*>(top)) return "Login";
     if (dynamic_cast<GouWuChe*>(top)) return "GouWuChe";
+    if (dynamic_cast<Search*>(top)) return "Search";
     return "other";
 }
 
@@ -416,11 +418,19 @@ TEST_F(MainSceneTest, BackFromThePickerReloadsTheFeedWithTheSamePosition) {
     EXPECT_EQ(nowposition, "五四广场");
 }
 
-TEST_F(MainSceneTest, TheCityButtonOpensTheCityPage) {
+TEST_F(MainSceneTest, TheCityAndSearchButtonsOpenTheirPages) {
     open("100");
     tapOn(h, home->m_cityButton.get());
     h.frame();
     EXPECT_EQ(changes, std::vector<std::string>{"push ChangeCity"});
+    eng::Stage::instance().popScene();
+    h.frame();
+    changes.clear();
+    h.tap(592, 1276);  // the search button, between the position and the cart
+    h.frame();
+    EXPECT_EQ(changes, std::vector<std::string>{"push Search"});
+    auto* search = dynamic_cast<Search*>(eng::Stage::instance().runningScene()->children().front().get());
+    ASSERT_NE(search, nullptr);
 }
 
 // ---- Cart button and login ----------------------------------------------------------
