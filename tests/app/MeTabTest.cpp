@@ -14,6 +14,7 @@
 #include "orders/AdressManage.h"
 #include "orders/MyHongBao.h"
 #include "orders/MyOrder.h"
+#include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "tests/support/FailureCases.h"
 #include "engine/scene/Label.h"
@@ -271,11 +272,16 @@ TEST_F(MeTab, MerchantStatusRoutesToTheApplicationOrTheBackOffice) {
         h.frame();
         EXPECT_EQ(User::getInstance()->usertype, r.usertype) << r.reply;
         EXPECT_EQ(User::getInstance()->applystate, r.applystate) << r.reply;
+        // The screen a row pushes asks the stub for its page; that reply's
+        // alert may land during a later row, so it is not this row's message.
+        std::vector<std::string> texts;
+        for (const auto& m : h.messages())
+            if (m.text != HttpConnect::kFailureText) texts.push_back(m.text);
         if (*r.message) {
-            ASSERT_EQ(h.messages().size(), 1u) << r.reply;
-            EXPECT_EQ(h.messages()[0].text, r.message);
+            ASSERT_EQ(texts.size(), 1u) << r.reply;
+            EXPECT_EQ(texts[0], r.message);
         } else {
-            EXPECT_TRUE(h.messages().empty()) << r.reply;
+            EXPECT_TRUE(texts.empty()) << r.reply;
         }
         if (r.applicationMode < 0) {
             EXPECT_NE(dynamic_cast<ShanghuCenter*>(pushed()), nullptr) << r.reply;
