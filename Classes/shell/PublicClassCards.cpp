@@ -29,25 +29,29 @@ std::string formatted(const char* fmt, double value) {
 
 // Cards showing the same cached file share one decoded picture instead of
 // each decoding it again and holding its own copy of the pixels (a long
-// list repeats pictures). An entry serves only the same bytes, so a picture
-// saved anew is decoded anew, and holds its texture weakly: it lives as long
-// as some card shows it.
-eng::TexturePtr decodeShared(const std::string& file, const std::string& bytes) {
-    struct Shown {
-        std::string bytes;
-        std::weak_ptr<eng::Texture> texture;
-    };
+// list repeats pictures). An entry is found by the file's path and serves
+// only the same version of the file (its identity: a picture saved anew has
+// a new one), so the file is neither read nor compared again; it holds its
+// texture weakly: it lives as long as some card shows it.
+struct Shown {
+    eng::files::Identity identity;
+    std::weak_ptr<eng::Texture> texture;
+};
+
+std::unordered_map<std::string, Shown>& shownPictures() {
     static std::unordered_map<std::string, Shown> shown;
-    auto it = shown.find(file);
-    if (it != shown.end() && it->second.bytes == bytes) {
-        if (eng::TexturePtr texture = it->second.texture.lock()) return texture;
-    }
+    return shown;
+}
+
+eng::TexturePtr decodeShared(const std::string& file, const eng::files::Identity& identity,
+                             const std::string& bytes) {
     eng::TexturePtr texture = eng::Texture::fromBytes(bytes);
     if (!texture) return nullptr;
+    auto& shown = shownPictures();
     if (shown.size() >= 256) {
         for (auto e = shown.begin(); e != shown.end();) e = e->second.texture.expired() ? shown.erase(e) : ++e;
     }
-    shown[file] = Shown{bytes, texture};
+    shown[file] = Shown{identity, texture};
     return texture;
 }
 
@@ -60,9 +64,19 @@ eng::TexturePtr cachedPicture(const std::string& path, bool& request) {
     // A name the cache refuses has no cache file: the picture is downloaded.
     const std::string file = PicCache::cachedFilePath(path);
     if (file.empty()) return nullptr;
+    const auto identity = eng::files::identity(file);
+    if (!identity) return nullptr;
+    auto& shown = shownPictures();
+    auto it = shown.find(file);
+    if (it != shown.end() && it->second.identity == *identity) {
+        if (eng::TexturePtr texture = it->second.texture.lock()) {
+            request = false;
+            return texture;
+        }
+    }
     const auto bytes = eng::files::read(file);
     if (!bytes) return nullptr;
-    eng::TexturePtr texture = decodeShared(file, *bytes);
+    eng::TexturePtr texture = decodeShared(file, *identity, *bytes);
     if (!texture) {
         // A broken cache file shows nothing and is fetched again.
         eng::log::write("cached picture does not decode: " + PicCache::fileNameOf(path));

@@ -22,7 +22,8 @@ eng::LabelPtr PublicClass::CreLabelTTF(const std::string& text, int fontSize, co
 }
 
 eng::SpritePtr PublicClass::CreSprite(const std::string& path, float anchorX, float anchorY, int x, int y) {
-    if (!eng::files::exists(eng::files::resourcePath(path))) return nullptr;
+    // A picture loaded before needs no look at the file.
+    if (!eng::textures::find(path) && !eng::files::exists(eng::files::resourcePath(path))) return nullptr;
     eng::SpritePtr s = eng::Sprite::create(path);
     if (!s) return nullptr;
     s->setAnchor(anchorX, anchorY);

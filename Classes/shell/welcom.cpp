@@ -29,7 +29,8 @@ bool welcom::init() {
     m_strip->setPosition(0, 0);
 
     for (int i = 0; i < totalImgNum; ++i) {
-        auto page = eng::Sprite::create("res/welcome/" + std::to_string(i + 1) + ".png");
+        // Decoded when the page first comes into view.
+        auto page = eng::Sprite::createDeferred("res/welcome/" + std::to_string(i + 1) + ".png");
         if (!page) page = eng::Sprite::createEmpty(m_winSize);  // a missing picture leaves its slot blank
         page->setPosition(W * (i + 0.5f), H * 0.5f);
         m_strip->addChild(page);

@@ -111,8 +111,21 @@ bool exists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<Identity> identity(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    Identity id;
+    id.device = static_cast<unsigned long long>(st.st_dev);
+    id.inode = static_cast<unsigned long long>(st.st_ino);
+    id.size = static_cast<unsigned long long>(st.st_size);
+    id.changedSec = static_cast<long long>(st.st_mtim.tv_sec);
+    id.changedNsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    return id;
+}
+
 std::optional<std::string> read(const std::string& path) {
-    if (!exists(path)) return std::nullopt;
+    // No stat first: opening tells a missing file, reading a directory fails.
+    if (path.empty()) return std::nullopt;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::nullopt;
     std::string data;

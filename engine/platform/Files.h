@@ -20,6 +20,18 @@ void setResourceDir(const std::string& dir);
 std::string resourcePath(const std::string& packagePath);
 
 bool exists(const std::string& path);
+// What tells one version of a file from another without reading it: device,
+// inode, size and change time. nullopt when it is no regular file.
+struct Identity {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long changedSec = 0, changedNsec = 0;
+    bool operator==(const Identity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && changedSec == o.changedSec &&
+               changedNsec == o.changedNsec;
+    }
+    bool operator!=(const Identity& o) const { return !(*this == o); }
+};
+std::optional<Identity> identity(const std::string& path);
 // The whole file; nullopt when missing or unreadable.
 std::optional<std::string> read(const std::string& path);
 // Writes a temporary file beside `path` (owner-only, 0600), then renames it

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -173,13 +175,62 @@ std::optional<Image> Image::load(const std::string& path) {
     return decode(*bytes);
 }
 
+namespace {
+
+void putBigEndian32(std::string& out, uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    out.append(b, 4);
+}
+
+void putChunk(std::string& out, const char* type, const unsigned char* data, size_t n) {
+    putBigEndian32(out, static_cast<uint32_t>(n));
+    const size_t start = out.size();
+    out.append(type, 4);
+    if (n) out.append(reinterpret_cast<const char*>(data), n);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(out.size() - start));
+    putBigEndian32(out, static_cast<uint32_t>(crc));
+}
+
+}  // namespace
+
+bool Image::savePngRows(const std::string& path, int width, int height, const std::vector<uint8_t>& rows) {
+    if (width <= 0 || height <= 0 || rows.size() != (static_cast<size_t>(width) * 4 + 1) * height) return false;
+    // Fast deflate: shots are written often and read rarely; the size they
+    // save is small next to the time a default level costs.
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK)
+        return false;
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    unsigned char header[13];
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    const unsigned char ihdr[13] = {static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
+                                    static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
+                                    static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
+                                    static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h),
+                                    8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, no filter method, no interlace
+    std::memcpy(header, ihdr, sizeof header);
+    putChunk(out, "IHDR", header, sizeof header);
+    putChunk(out, "IDAT", packed.data(), packedSize);
+    putChunk(out, "IEND", nullptr, 0);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && written;
+}
+
 bool Image::savePng(const std::string& path, int width, int height, const uint8_t* rgba) {
-    ensureInit();
-    SDL_Surface* s = surfaceOf(width, height, rgba);
-    if (!s) return false;
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    if (width <= 0 || height <= 0 || !rgba) return false;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rows((stride + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = &rows[(stride + 1) * y];
+        row[0] = 0;  // no filter
+        std::memcpy(row + 1, rgba + stride * y, stride);
+    }
+    return savePngRows(path, width, height, rows);
 }
 
 bool Image::saveJpeg(const std::string& path, int width, int height, const uint8_t* rgba, int quality) {

@@ -41,6 +41,9 @@ struct Image {
     static std::optional<Image> load(const std::string& path);
     // Writes RGBA pixels as a PNG file; false on failure.
     static bool savePng(const std::string& path, int width, int height, const uint8_t* rgba);
+    // Writes a PNG from its scanlines as the file stores them: each row its
+    // filter byte (0) then width * 4 bytes of straight RGBA; fast deflate.
+    static bool savePngRows(const std::string& path, int width, int height, const std::vector<uint8_t>& rows);
     static bool savePng(const std::string& path, const Image& image) {
         return savePng(path, image.width, image.height, image.rgba.data());
     }

@@ -23,6 +23,13 @@ public:
     // Restricts drawing to a world-space rectangle until the matching pop.
     virtual void pushClip(const Rect& world) { (void)world; }
     virtual void popClip() {}
+    // True when nothing of the rectangle (0,0)-(size) of `toWorld`'s space can
+    // reach the frame or the current clip, so a node need not prepare its
+    // drawing. Targets that cannot tell say false.
+    virtual bool outside(const Affine& toWorld, const Size& size) const {
+        (void)toWorld; (void)size;
+        return false;
+    }
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/platform/Image.h"
 #include "engine/render/Texture.h"
@@ -113,7 +114,32 @@ void SoftwareRenderer::clear(const Color4& c) {
     const unsigned a = c.a;
     const uint8_t px[4] = {static_cast<uint8_t>(div255(c.r * a)), static_cast<uint8_t>(div255(c.g * a)),
                            static_cast<uint8_t>(div255(c.b * a)), c.a};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+    // One 32-bit store per pixel.
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    const size_t n = pixels_.size() / 4;
+    if (n == 0) return;
+    uint32_t* d = reinterpret_cast<uint32_t*>(pixels_.data());
+    std::fill(d, d + n, word);
+}
+
+bool SoftwareRenderer::outside(const Affine& toWorld, const Size& size) const {
+    if (size.width <= 0 || size.height <= 0) return true;
+    const Mat m = mul(toMat(worldToPixels()), toMat(toWorld));
+    const double xs[4] = {0, size.width, size.width, 0}, ys[4] = {0, 0, size.height, size.height};
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (int i = 0; i < 4; ++i) {
+        const double px = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const double py = m.b * xs[i] + m.d * ys[i] + m.ty;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    const PixelRect c = clip();
+    // A margin of a pixel: rounding of an exact copy may move the quad by half a pixel.
+    return c.x0 >= c.x1 || c.y0 >= c.y1 || maxX < c.x0 - 1 || minX > c.x1 + 1 || maxY < c.y0 - 1 ||
+           minY > c.y1 + 1;
 }
 
 void SoftwareRenderer::drawTree(Node* root, const Color4& background) {
@@ -121,6 +147,7 @@ void SoftwareRenderer::drawTree(Node* root, const Color4& background) {
     clear(background);
     if (root) root->visit(*this, Affine::identity(), 1.0f);
     clips_.clear();
+    textures::endFrame();
 }
 
 Affine SoftwareRenderer::worldToPixels() const {
@@ -153,6 +180,8 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
                                    const Rect& src, const Color4& tint) {
     if (tint.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (src.size.width <= 0 || src.size.height <= 0) return;
+    // Nothing of the quad in the frame or its clip: the picture is not prepared at all.
+    if (outside(toWorld, size)) return;
     const int tw = texture.width(), th = texture.height();
     const std::vector<uint8_t>& tex = texture.premultiplied();
     if (tex.empty()) return;
@@ -194,6 +223,23 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
                       const int iy = std::clamp(static_cast<int>(std::lround(fy)), sy0, sy1);
                       const int ix0 = static_cast<int>(std::lround(fx));
                       const uint8_t* row = texels + static_cast<size_t>(iy) * tw * 4;
+                      if (plain && ix0 >= sx0 && ix0 + (x1 - x0) - 1 <= sx1) {
+                          // The whole row inside the source: a straight walk, no clamping.
+                          const uint8_t* p = row + ix0 * 4;
+                          for (int x = x0; x < x1; ++x, d += 4, p += 4) {
+                              const unsigned pa = p[3];
+                              if (pa == 255) {
+                                  std::memcpy(d, p, 4);
+                              } else if (pa != 0) {
+                                  const unsigned k = 255 - pa;
+                                  d[0] = static_cast<uint8_t>(std::min(255u, p[0] + div255(d[0] * k)));
+                                  d[1] = static_cast<uint8_t>(std::min(255u, p[1] + div255(d[1] * k)));
+                                  d[2] = static_cast<uint8_t>(std::min(255u, p[2] + div255(d[2] * k)));
+                                  d[3] = static_cast<uint8_t>(std::min(255u, pa + div255(d[3] * k)));
+                              }
+                          }
+                          return;
+                      }
                       for (int x = x0; x < x1; ++x, d += 4) {
                           const uint8_t* p = row + std::clamp(ix0 + (x - x0), sx0, sx1) * 4;
                           if (p[3] == 0) continue;
@@ -257,17 +303,24 @@ void SoftwareRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-std::vector<uint8_t> SoftwareRenderer::straightPixels() const {
-    std::vector<uint8_t> out(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        const unsigned a = pixels_[i + 3];
+namespace {
+// `n` premultiplied pixels to straight alpha.
+void toStraight(const uint8_t* in, uint8_t* out, size_t n) {
+    for (size_t i = 0; i < n * 4; i += 4) {
+        const unsigned a = in[i + 3];
         if (a == 255 || a == 0) {
-            std::copy(&pixels_[i], &pixels_[i] + 4, &out[i]);
+            std::memcpy(out + i, in + i, 4);
             continue;
         }
-        for (int k = 0; k < 3; ++k) out[i + k] = static_cast<uint8_t>(std::min(255u, (pixels_[i + k] * 255 + a / 2) / a));
+        for (int k = 0; k < 3; ++k) out[i + k] = static_cast<uint8_t>(std::min(255u, (in[i + k] * 255 + a / 2) / a));
         out[i + 3] = static_cast<uint8_t>(a);
     }
+}
+}  // namespace
+
+std::vector<uint8_t> SoftwareRenderer::straightPixels() const {
+    std::vector<uint8_t> out(pixels_.size());
+    toStraight(pixels_.data(), out.data(), pixels_.size() / 4);
     return out;
 }
 
@@ -283,8 +336,15 @@ Color4 SoftwareRenderer::pixel(int x, int y) const {
 
 bool SoftwareRenderer::savePng(const std::string& path) const {
     if (width_ <= 0 || height_ <= 0) return false;
-    const std::vector<uint8_t> out = straightPixels();
-    return Image::savePng(path, width_, height_, out.data());
+    // One copy: the frame turned straight right into the file's scanlines.
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> rows((stride + 1) * height_);
+    for (int y = 0; y < height_; ++y) {
+        uint8_t* row = &rows[(stride + 1) * y];
+        row[0] = 0;
+        toStraight(&pixels_[stride * y], row + 1, width_);
+    }
+    return Image::savePngRows(path, width_, height_, rows);
 }
 
 }  // namespace eng

@@ -33,6 +33,7 @@ public:
                      const Color4& tint) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
+    bool outside(const Affine& toWorld, const Size& size) const override;
     size_t clipDepth() const { return clips_.size(); }
 
     // The buffer: width * height * 4 bytes, RGBA, premultiplied alpha.

@@ -16,25 +16,49 @@ class Texture : public Object {
 public:
     // nullptr when the size is not positive or the pixel count does not match.
     static std::shared_ptr<Texture> create(int width, int height, std::vector<uint8_t> rgba);
-    // Decodes PNG or JPEG bytes; nullptr when they are no picture.
+    // Decodes PNG or JPEG bytes; nullptr when they are no picture. The texture
+    // keeps the bytes, so its pixels can be released and decoded again.
     static std::shared_ptr<Texture> fromBytes(const std::string& bytes);
+    // A texture of PNG or JPEG bytes decoded when it is first drawn (or its
+    // pixels are asked for): only the header is read now. nullptr when the
+    // bytes start with no picture header or one over the decoder's limits.
+    static std::shared_ptr<Texture> fromBytesDeferred(const std::string& bytes);
 
     Texture(int width, int height, std::vector<uint8_t> rgba);
+    ~Texture() override;
 
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
-    // width * height * 4 bytes, RGBA.
-    const std::vector<uint8_t>& pixels() const { return rgba_; }
+    // width * height * 4 bytes, RGBA, straight alpha. Once the texture was
+    // drawn, this is a copy made on demand (decoded again when the texture
+    // keeps its bytes).
+    const std::vector<uint8_t>& pixels() const;
     Color4 pixel(int x, int y) const;
-    // Premultiplied copy of the pixels, made on first use (the renderers blend with it).
+    // The pixels premultiplied (the renderers blend with them): the one
+    // buffer, premultiplied in place on first use and decoded again after a
+    // release. The renderer calls it for textures it draws on screen only.
     const std::vector<uint8_t>& premultiplied() const;
 
+    // Whether the pixels are in memory now (false before a decode again).
+    bool decoded() const { return !rgba_.empty(); }
+    // Whether the pixels were made ready for drawing (premultiplied) and are held.
+    bool prepared() const { return premul_ && !rgba_.empty(); }
+    // Frees the pixels of a texture that keeps its bytes; false when it keeps
+    // none (its pixels are its only copy) or holds none.
+    bool release() const;
+
 private:
+    void premultiplyInPlace() const;
+
     int width_;
     int height_;
-    std::vector<uint8_t> rgba_;
-    mutable std::vector<uint8_t> premul_;
+    std::string bytes_;
+    mutable std::vector<uint8_t> rgba_;
+    mutable bool premul_ = false;
+    mutable std::vector<uint8_t> straight_;  // made on demand after premultiplying
+    mutable unsigned long long lastDrawn_ = 0;
+    friend struct TextureBudget;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
@@ -45,8 +69,25 @@ namespace textures {
 // The texture of a package file ("res/..."); nullptr (and a log line) when
 // the file is missing or is no picture.
 TexturePtr load(const std::string& packagePath);
+// The texture of a package file when it was loaded already, else nullptr
+// (no file access).
+TexturePtr find(const std::string& packagePath);
+// As load, but the picture is decoded when first drawn (full-screen pages
+// that may never be shown); nullptr when the file is missing or its header
+// is no picture.
+TexturePtr loadDeferred(const std::string& packagePath);
 void clearCache();
 size_t cachedCount();
+
+// The decoded-picture budget. Pictures that keep their bytes and were not
+// drawn in the last frames are released, oldest first, while the decoded
+// bytes of all of them are over the budget; drawing one decodes it again.
+void setDecodedBudget(size_t bytes);
+size_t decodedBudget();
+// Pixel bytes held now by pictures that could be released.
+size_t decodedBytes();
+// Ends a frame: counts it and enforces the budget (the renderer calls it).
+void endFrame();
 
 }  // namespace textures
 

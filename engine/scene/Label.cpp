@@ -254,6 +254,11 @@ TexturePtr Label::texture() {
 void Label::draw(Renderer& r, const Affine& toWorld, float opacity) {
     const Color4 tint(color_, static_cast<uint8_t>(255 * opacity + 0.5f));
     if (tint.a == 0) return;
+    // Off the frame: the text is not rasterised (the texture is whole pixels,
+    // its top edge on the content's top).
+    const Size s = contentSize();
+    const Size whole(std::ceil(s.width), std::ceil(s.height));
+    if (!textureValid_ && r.outside(toWorld * Affine::translation(0, s.height - whole.height), whole)) return;
     TexturePtr tex = texture();
     if (!tex) return;
     // The texture is whole pixels; keep its top edge on the content's top.

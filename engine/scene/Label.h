@@ -53,6 +53,8 @@ public:
     // rendered on first use and kept until the text or style changes; null
     // for an empty text or when no font can be opened.
     TexturePtr texture();
+    // Whether the text is rasterised now (drawing does it only on screen).
+    bool rasterised() const { return textureValid_ && texture_ != nullptr; }
 
     void draw(Renderer& r, const Affine& toWorld, float opacity) override;
 

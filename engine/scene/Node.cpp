@@ -245,13 +245,12 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) 
     if (!visible_) return;
     const Affine world = parentToWorld * toParent();
     const float opacity = parentOpacity * (opacity_ / 255.0f);
-    // Children may be changed by nothing during drawing, but keep a copy so a
-    // draw hook that edits the tree cannot invalidate the loop.
-    auto kids = children_;
+    // The tree is not changed while drawing; the loop goes by index and
+    // re-reads the size, so even a draw hook that did change it stays in bounds.
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(r, world, opacity);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, world, opacity);
     draw(r, world, opacity);
-    for (; i < kids.size(); ++i) kids[i]->visit(r, world, opacity);
+    for (; i < children_.size(); ++i) children_[i]->visit(r, world, opacity);
 }
 
 // Scene, Layer, ColorLayer ----------------------------------------------------------

@@ -10,6 +10,11 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& packagePath) {
     return s->initWithFile(packagePath) ? s : nullptr;
 }
 
+std::shared_ptr<Sprite> Sprite::createDeferred(const std::string& packagePath) {
+    auto s = std::make_shared<Sprite>();
+    return s->initWithFile(packagePath, true) ? s : nullptr;
+}
+
 std::shared_ptr<Sprite> Sprite::createWithTexture(const TexturePtr& texture) {
     if (!texture) return nullptr;
     return createWithTexture(texture, Rect(0, 0, texture->size().width, texture->size().height));
@@ -31,8 +36,8 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithFile(const std::string& packagePath) {
-    auto tex = textures::load(packagePath);
+bool Sprite::initWithFile(const std::string& packagePath, bool deferred) {
+    auto tex = deferred ? textures::loadDeferred(packagePath) : textures::load(packagePath);
     if (!tex) {
         log::write("sprite: no picture " + packagePath);
         return false;

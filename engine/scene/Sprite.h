@@ -15,6 +15,10 @@ public:
     // A sprite of a package file ("res/..."); nullptr and a log line when the
     // file is missing or does not decode.
     static std::shared_ptr<Sprite> create(const std::string& packagePath);
+    // The same, but the picture is decoded when the sprite is first drawn on
+    // screen (large pages that may never be shown); nullptr when the file is
+    // missing or its header is no picture.
+    static std::shared_ptr<Sprite> createDeferred(const std::string& packagePath);
     // A sprite of a texture (the whole picture, or the part `src` in texture
     // pixels, origin top-left); nullptr for a null texture.
     static std::shared_ptr<Sprite> createWithTexture(const TexturePtr& texture);
@@ -23,7 +27,7 @@ public:
     static std::shared_ptr<Sprite> createEmpty(const Size& contentSize = Size());
 
     bool init() override;
-    bool initWithFile(const std::string& packagePath);
+    bool initWithFile(const std::string& packagePath, bool deferred = false);
     bool initWithTexture(const TexturePtr& texture, const Rect& src);
 
     const TexturePtr& texture() const { return texture_; }

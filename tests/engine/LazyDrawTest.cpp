@@ -1,0 +1,152 @@
+// What a frame prepares: only what reaches the frame is rasterised,
+// premultiplied or decoded; pictures released by the decoded-picture budget
+// come back identical when they return on screen.
+#include <gtest/gtest.h>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/Stage.h"
+#include "engine/render/OffscreenView.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/Harness.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kW = 200, kH = 120;
+
+// PNG bytes of a w x h picture with soft edges (alpha from 0 to 255), so a
+// premultiplied copy differs from the straight pixels.
+std::string softPicture(const std::string& dir, int w, int h, std::vector<uint8_t>* pixelsOut = nullptr) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(40 + x * 7), p[1] = static_cast<uint8_t>(200 - y * 5), p[2] = 90;
+            p[3] = static_cast<uint8_t>(x * 255 / (w - 1));
+        }
+    const std::string path = dir + "soft.png";
+    EXPECT_TRUE(Image::savePng(path, w, h, px.data()));
+    if (pixelsOut) *pixelsOut = px;
+    return Image::load(path) ? *files::read(path) : std::string();
+}
+
+// Draws its children only inside its own rectangle (as a scroll view does).
+struct ClipNode : Node {
+    void visit(Renderer& r, const Affine& parentToWorld, float opacity) override {
+        const Affine w = parentToWorld * toParent();
+        const Vec2 o = w.apply(Vec2(0, 0));
+        r.pushClip(Rect(o.x, o.y, contentSize().width, contentSize().height));
+        Node::visit(r, parentToWorld, opacity);
+        r.popClip();
+    }
+};
+
+class LazyDraw : public ::testing::Test {
+protected:
+    LazyDraw() : h_(Size(kW, kH)) {
+        view_ = std::make_shared<OffscreenView>(Size(kW, kH), Color4(0, 0, 0, 255));
+        Stage::instance().setView(view_);
+        Stage::instance().setDesignResolution(kW, kH, FitPolicy::FixedWidth);
+        scene_ = Scene::create();
+        Stage::instance().runScene(scene_);
+        clip_ = std::make_shared<ClipNode>();
+        clip_->setContentSize(Size(100, 50));  // (0,0)-(100,50)
+        scene_->addChild(clip_);
+    }
+    ~LazyDraw() override { textures::setDecodedBudget(budget_); }
+
+    std::vector<uint8_t> frame() { return view_->capture().buffer(); }
+
+    testkit::Harness h_;
+    std::shared_ptr<OffscreenView> view_;
+    std::shared_ptr<Scene> scene_;
+    std::shared_ptr<ClipNode> clip_;
+    size_t budget_ = textures::decodedBudget();
+};
+
+}  // namespace
+
+TEST_F(LazyDraw, NodesOutsideTheFrameOrTheirClipAreNeverPrepared) {
+    const std::string bytes = softPicture(h_.writableDir(), 16, 16);
+    ASSERT_FALSE(bytes.empty());
+    const struct {
+        const char* where;
+        bool inClip;
+        Vec2 at;
+        bool drawn;
+    } cases[] = {
+        {"on screen", false, {150, 90}, true},
+        {"right of the frame", false, {kW + 30, 60}, false},
+        {"above the frame", false, {100, kH + 30}, false},
+        {"below the frame", false, {100, -30}, false},
+        {"inside the clip", true, {50, 25}, true},
+        {"in the frame, clipped out", true, {50, 90}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto picture = Texture::fromBytes(bytes);
+        auto deferred = Texture::fromBytesDeferred(bytes);
+        ASSERT_TRUE(picture && deferred);
+        EXPECT_FALSE(deferred->decoded());
+        auto sprite = Sprite::createWithTexture(picture);
+        auto page = Sprite::createWithTexture(deferred);
+        auto label = Label::create("田田", "", 20);
+        Node* parent = c.inClip ? static_cast<Node*>(clip_.get()) : scene_.get();
+        for (const NodePtr& n : {NodePtr(sprite), NodePtr(page), NodePtr(label)}) {
+            n->setPosition(c.at);
+            parent->addChild(n);
+        }
+        frame();
+        EXPECT_EQ(picture->prepared(), c.drawn);
+        EXPECT_EQ(deferred->decoded(), c.drawn);
+        EXPECT_EQ(label->rasterised(), c.drawn);
+        for (const NodePtr& n : {NodePtr(sprite), NodePtr(page), NodePtr(label)}) n->removeFromParent();
+    }
+}
+
+TEST_F(LazyDraw, AReleasedPictureComesBackIdenticalWhenItReturnsOnScreen) {
+    std::vector<uint8_t> straight;
+    const std::string bytes = softPicture(h_.writableDir(), 24, 20, &straight);
+    auto picture = Texture::fromBytes(bytes);
+    ASSERT_TRUE(picture);
+    auto sprite = Sprite::createWithTexture(picture);
+    sprite->setPosition(100, 60);
+    scene_->addChild(ColorLayer::create(Color4(30, 60, 200, 255), kW, kH));
+    scene_->addChild(sprite);
+    const std::vector<uint8_t> shown = frame();
+    ASSERT_TRUE(picture->prepared());
+    EXPECT_EQ(picture->pixels(), straight);  // straight pixels still there for a caller
+
+    // Off screen and over budget: released after it missed a frame or two.
+    textures::setDecodedBudget(0);
+    sprite->setPosition(100, kH + 100);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(picture->decoded());
+    EXPECT_EQ(picture->size(), Size(24, 20));
+
+    // Back on screen: decoded again from the bytes it keeps, the same frame.
+    sprite->setPosition(100, 60);
+    EXPECT_EQ(frame(), shown);
+    EXPECT_TRUE(picture->prepared());
+    EXPECT_EQ(picture->pixels(), straight);
+
+    // On screen it is never released, however small the budget.
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(picture->decoded());
+}
+
+TEST_F(LazyDraw, APictureWithinTheBudgetStaysDecodedOffScreen) {
+    const std::string bytes = softPicture(h_.writableDir(), 8, 8);
+    auto picture = Texture::fromBytes(bytes);
+    auto sprite = Sprite::createWithTexture(picture);
+    sprite->setPosition(100, 60);
+    scene_->addChild(sprite);
+    frame();
+    textures::setDecodedBudget(textures::decodedBytes() + 1024);
+    sprite->setPosition(-100, 60);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(picture->decoded());
+}
