@@ -2,9 +2,8 @@
 
 #include "account/Login.h"
 #include "catalogue/CatalogueScreen.h"
-#include "catalogue/ShangjiaMain.h"
+#include "catalogue/CatalogueScreens.h"
 #include "home/MainScene.h"
-#include "orders/GouWuChe.h"
 #include "shell/AddToCart.h"
 #include "home/TopBar.h"
 #include "shell/PublicClass.h"
@@ -101,14 +100,14 @@ void ActivityCaipin::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRes
 
 void ActivityCaipin::ClickCheckMore(eng::Node*) { m_list.ClickCheckMore(); }
 
-void ActivityCaipin::SelectOneCaipin(eng::Node*) {
+void ActivityCaipin::SelectOneCaipin(eng::Node* sender) {
     if (m_list.m_isMoving) return;
-    // The dish page is not part of the app yet: the tap does nothing.
+    CatalogueScreens::openDish(eng::textOf(sender->userObject()));
 }
 
 void ActivityCaipin::ClickOneShangjia(eng::Node* sender) {
     if (m_list.m_isMoving) return;
-    eng::Stage::instance().pushScene(ShangjiaMain::scene(eng::textOf(sender->userObject())));
+    CatalogueScreens::openMerchant(eng::textOf(sender->userObject()));
 }
 
 void ActivityCaipin::AddGouwuche(eng::Node* sender) {
@@ -123,7 +122,7 @@ void ActivityCaipin::AddGouwuche(eng::Node* sender) {
 
 void ActivityCaipin::ClickGouwuche(eng::Node*) {
     if (islogined) {
-        eng::Stage::instance().pushScene(GouWuChe::scene());
+        CatalogueScreens::openCart();
         return;
     }
     m_pendingId.clear();
@@ -151,7 +150,7 @@ void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
         return;
     }
     // The gate was opened by the cart button.
-    eng::Stage::instance().pushScene(GouWuChe::scene());
+    CatalogueScreens::openCart();
 }
 
 void ActivityCaipin::DoNothing(eng::Node*) {

@@ -4,9 +4,9 @@
 
 #include "account/Login.h"
 #include "catalogue/CatalogueScreen.h"
+#include "catalogue/CatalogueScreens.h"
 #include "home/MainScene.h"
 #include "home/TopBar.h"
-#include "orders/GouWuChe.h"
 #include "shell/AddToCart.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
@@ -297,9 +297,9 @@ void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespo
 
 void ShangjiaMain::ClickCheckMore(eng::Node*) { m_list.ClickCheckMore(); }
 
-void ShangjiaMain::SelectOneCaipin(eng::Node*) {
+void ShangjiaMain::SelectOneCaipin(eng::Node* sender) {
     if (m_list.m_isMoving) return;
-    // The dish page is not part of the app yet: the tap does nothing.
+    CatalogueScreens::openDish(eng::textOf(sender->userObject()));
 }
 
 void ShangjiaMain::AddGouwuche(eng::Node* sender) {
@@ -363,7 +363,7 @@ void ShangjiaMain::ChangeSort(eng::Node* sender) {
     if (m_sort.tap(sender) != SortBarRule::Change::None) requestFirstPage();
 }
 
-void ShangjiaMain::ClickGouwuche(eng::Node*) { eng::Stage::instance().pushScene(GouWuChe::scene()); }
+void ShangjiaMain::ClickGouwuche(eng::Node*) { CatalogueScreens::openCart(); }
 
 void ShangjiaMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
 

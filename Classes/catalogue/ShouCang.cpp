@@ -1,7 +1,7 @@
 #include "catalogue/ShouCang.h"
 
 #include "catalogue/CatalogueScreen.h"
-#include "catalogue/ShangjiaMain.h"
+#include "catalogue/CatalogueScreens.h"
 #include "home/TopBar.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -81,7 +81,7 @@ void ShouCang::ClickCheckMore(eng::Node*) { m_list.ClickCheckMore(); }
 
 void ShouCang::ClickOneShangjia(eng::Node* sender) {
     if (m_list.m_isMoving) return;
-    eng::Stage::instance().pushScene(ShangjiaMain::scene(eng::textOf(sender->userObject())));
+    CatalogueScreens::openMerchant(eng::textOf(sender->userObject()));
 }
 
 void ShouCang::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }

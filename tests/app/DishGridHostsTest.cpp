@@ -12,6 +12,7 @@
 #include "PictureBytes.h"
 #include "ServiceUrl.h"
 #include "catalogue/ActivityCaipin.h"
+#include "catalogue/CaipinMain.h"
 #include "catalogue/ShangjiaMain.h"
 #include "home/MainScene.h"
 #include "shell/CustomMenu.h"
@@ -80,7 +81,8 @@ protected:
         service.on("fennory.aspx", "1002", {200, firstPage});
         auto s = GetParam().open();
         layer = s->children().front().get();
-        Stage::instance().runScene(s);
+        Stage::instance().runScene(Scene::create());
+        Stage::instance().pushScene(s);
         ASSERT_TRUE(h.runUntil([&] {
             return layer->childByTag(PagedList::kScrollViewTag) || layer->childByTag(PagedList::kEmptyTextTag);
         }));
@@ -183,6 +185,12 @@ TEST_P(GridHosts, ADownloadedPictureShows350By315AtTheHostsPlace) {
     EXPECT_EQ(box.size, Size(350, 315));
     EXPECT_EQ(textOf(item->userObject()), "d0");
     EXPECT_EQ(files::exists(PicCache::cachedFilePath("Images/grid/p1.png")), c.savesPictures);
+
+    // The picture opens the dish's page.
+    const Vec2 at = item->toWorldSpace(Vec2(175, 157));
+    h.tap(at.x, at.y);
+    h.frame();
+    EXPECT_NE(dynamic_cast<CaipinMain*>(Stage::instance().runningScene()->children().front().get()), nullptr);
 }
 
 TEST_P(GridHosts, ADragThatEndsOnACartIconOrTheMoreItemDoesNothing) {
