@@ -57,6 +57,7 @@ LOCAL_SRC_FILES := \
     ../Classes/catalogue/CaipinList.cpp \
     ../Classes/catalogue/CaipinMain.cpp \
     ../Classes/catalogue/CatalogueScreens.cpp \
+    ../Classes/catalogue/LoginGate.cpp \
     ../Classes/catalogue/Search.cpp \
     ../Classes/catalogue/SearchBar.cpp \
     ../Classes/catalogue/SearchCaipin.cpp \

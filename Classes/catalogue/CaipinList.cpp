@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "account/Login.h"
 #include "catalogue/CatalogueScreens.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
@@ -113,7 +112,7 @@ void CaipinList::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
 }
 
 void CaipinList::AfterLogin(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, AddToCart::kLoginResult);
+    LoginGate::loginClosed(this);
     if (!islogined) return;
     if (!m_pendingId.empty())
         addToCart();
@@ -170,21 +169,14 @@ void CaipinList::ClickGouwuche(eng::Node*) {
 }
 
 void CaipinList::showLoginGate() {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&CaipinList::DoNothing, this),
-                                        PublicClass::BindTap(&CaipinList::ClickGotoLogin, this));
+    m_gate.show(this, PublicClass::BindTap(&CaipinList::DoNothing, this),
+                PublicClass::BindTap(&CaipinList::ClickGotoLogin, this));
 }
 
 void CaipinList::ClickGotoLogin(eng::Node*) {
-    DoNothing(nullptr);
-    eng::NotificationCenter::instance().observe(this, AddToCart::kLoginResult,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
 }
 
-void CaipinList::DoNothing(eng::Node*) {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-}
+void CaipinList::DoNothing(eng::Node*) { m_gate.close(); }
 
 void CaipinList::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }

@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
 #include "shell/SortBarRule.h"
 
@@ -72,5 +73,5 @@ private:
     DishGrid m_list;
     std::string m_pendingId;  // the dish to add after a login; empty: open the cart
     eng::MenuItemPtr m_cartButton;
-    eng::NodePtr m_dialog;
+    LoginGate m_gate;
 };

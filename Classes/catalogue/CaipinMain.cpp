@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "account/Login.h"
 #include "catalogue/CatalogueScreens.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
@@ -589,25 +588,18 @@ void CaipinMain::addToCart() {
 
 void CaipinMain::showLoginGate(int action) {
     m_pendingAction = action;
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&CaipinMain::DoNothing, this),
-                                        PublicClass::BindTap(&CaipinMain::ClickGotoLogin, this));
+    m_gate.show(this, PublicClass::BindTap(&CaipinMain::DoNothing, this),
+                PublicClass::BindTap(&CaipinMain::ClickGotoLogin, this));
 }
 
 void CaipinMain::ClickGotoLogin(eng::Node*) {
-    DoNothing(nullptr);
-    eng::NotificationCenter::instance().observe(this, AddToCart::kLoginResult,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
 }
 
-void CaipinMain::DoNothing(eng::Node*) {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-}
+void CaipinMain::DoNothing(eng::Node*) { m_gate.close(); }
 
 void CaipinMain::AfterLogin(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, AddToCart::kLoginResult);
+    LoginGate::loginClosed(this);
     if (!islogined) return;
     if (m_pendingAction == 0)
         addToCart();

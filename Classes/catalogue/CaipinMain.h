@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/LoginGate.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
@@ -138,5 +139,5 @@ private:
     eng::NodePtr m_container;
     int m_height = 0;
     int m_used = 0;
-    eng::NodePtr m_dialog;
+    LoginGate m_gate;
 };

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "account/Login.h"
 #include "catalogue/CatalogueScreens.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
@@ -156,7 +155,7 @@ void SearchCaipin::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
 }
 
 void SearchCaipin::AfterLogin(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, AddToCart::kLoginResult);
+    LoginGate::loginClosed(this);
     if (islogined) addToCart();
 }
 
@@ -221,21 +220,14 @@ void SearchCaipin::AddGouwuche(eng::Node* sender) {
         addToCart();
         return;
     }
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&SearchCaipin::DoNothing, this),
-                                        PublicClass::BindTap(&SearchCaipin::ClickGotoLogin, this));
+    m_gate.show(this, PublicClass::BindTap(&SearchCaipin::DoNothing, this),
+                PublicClass::BindTap(&SearchCaipin::ClickGotoLogin, this));
 }
 
 void SearchCaipin::ClickGotoLogin(eng::Node*) {
-    DoNothing(nullptr);
-    eng::NotificationCenter::instance().observe(this, AddToCart::kLoginResult,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
 }
 
-void SearchCaipin::DoNothing(eng::Node*) {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-}
+void SearchCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 
 void SearchCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }

@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
+#include "catalogue/LoginGate.h"
 #include "catalogue/SearchBar.h"
 #include "shell/DishGrid.h"
 #include "shell/MerchantColumn.h"
@@ -85,5 +86,5 @@ private:
     eng::MenuItemPtr m_selector;
     eng::EditBoxPtr m_editBox;
     eng::MenuItemPtr m_cartButton;
-    eng::NodePtr m_dialog;
+    LoginGate m_gate;
 };

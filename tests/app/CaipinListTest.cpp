@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueTestKit.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "catalogue/CaipinList.h"
@@ -27,18 +28,11 @@ using namespace eng;
 
 namespace {
 
+using catalogue_test::dish;
+using catalogue_test::dishes;
+
 constexpr int W = 750, H = 1334;
 
-// Dish record: name|merchant|distance|price|merchant id|picture|dish id|stock|regular.
-std::string dish(int i, int stock = 5) {
-    return "菜" + std::to_string(i) + "|店|100|12|s" + std::to_string(i) + "||d" + std::to_string(i) + "|" +
-           std::to_string(stock) + "|12";
-}
-std::string dishes(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += (i ? "*" : "") + dish(i);
-    return out;
-}
 
 class CaipinListTest : public ::testing::Test {
 protected:
@@ -67,7 +61,7 @@ protected:
         service.on("fennory.aspx", "1002", {200, firstPage});
         Stage::instance().pushScene(CaipinList::scene(category));
         h.frame();
-        screen = dynamic_cast<CaipinList*>(Stage::instance().runningScene()->children().front().get());
+        screen = catalogue_test::running<CaipinList>();
         EXPECT_NE(screen, nullptr);
         EXPECT_TRUE(h.runUntil([&] { return !NotificationCenter::instance().observes(screen, "LoadInfoCallBack"); }));
         return screen;
@@ -85,11 +79,7 @@ protected:
     Node* tab(int bar, int index) {
         return h.find(screen, {bar})->children().front()->childByTag(10 + index).get();
     }
-    void tapNode(Node* n) {
-        ASSERT_NE(n, nullptr);
-        const Vec2 c = n->toWorldSpace(Vec2(n->contentSize().width / 2, n->contentSize().height / 2));
-        h.tap(c.x, c.y);
-    }
+    void tapNode(Node* n) { catalogue_test::tapNode(h, n); }
     // The cart icon of card i.
     Node* cartIcon(int i) {
         Node* card = screen->list().container()->childByTag(i).get();
@@ -118,7 +108,7 @@ protected:
     }
     // The login screen closes with or without a signed-in user.
     void finishLogin(bool signedIn) {
-        ASSERT_NE(dynamic_cast<Login*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+        ASSERT_NE(catalogue_test::running<Login>(), nullptr);
         islogined = signedIn;
         Stage::instance().popScene();
         h.frame();
@@ -303,7 +293,7 @@ TEST_F(CaipinListTest, TheMerchantLineOpensTheMerchantsPageUnlessTheTouchDragged
     screen->list().scrollView()->setContentOffset(Vec2(0, H - 351 - screen->list().container()->contentSize().height));
     h.tap(c.x, c.y);
     h.frame();
-    EXPECT_NE(dynamic_cast<ShangjiaMain*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+    EXPECT_NE(catalogue_test::running<ShangjiaMain>(), nullptr);
 }
 
 // ---- Failures -------------------------------------------------------------------
@@ -316,15 +306,10 @@ TEST_P(CaipinListFailures, TheFirstPage) {
     stub::arrange(service, f, "fennory.aspx", "1002", {dishes(3), "菜0|店|1"});
     Stage::instance().pushScene(CaipinList::scene(0));
     h.frame();
-    auto* list = dynamic_cast<CaipinList*>(Stage::instance().runningScene()->children().front().get());
+    auto* list = catalogue_test::running<CaipinList>();
     ASSERT_NE(list, nullptr);
-    std::weak_ptr<Object> alive = list->weak_from_this();
     if (f == stub::Failure::LateReply) {
-        Stage::instance().popScene();
-        h.frame();
-        h.runUntil([] { return false; }, 0.8f);
-        EXPECT_TRUE(alive.expired());
-        EXPECT_TRUE(h.messages().empty());
+        catalogue_test::expectLateReplyDropped(h, list);
         return;
     }
     h.runUntil([&] { return !h.messages().empty() || !NotificationCenter::instance().observes(list, "LoadInfoCallBack"); },

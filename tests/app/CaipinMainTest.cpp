@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PictureBytes.h"
+#include "CatalogueTestKit.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "catalogue/CaipinMain.h"
@@ -78,18 +79,14 @@ protected:
         service.on("fennory.aspx", "1006", {200, text});
         Stage::instance().pushScene(CaipinMain::scene(id));
         h.frame();
-        page = dynamic_cast<CaipinMain*>(Stage::instance().runningScene()->children().front().get());
+        page = catalogue_test::running<CaipinMain>();
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(h.runUntil([&] { return page->scrollView() != nullptr; }));
         return page;
     }
     Node* section(int tag) { return page->container()->childByTag(tag).get(); }
     float sectionY(int tag) { return section(tag)->position().y; }
-    void tapNode(Node* n) {
-        ASSERT_NE(n, nullptr);
-        const Vec2 c = n->toWorldSpace(Vec2(n->contentSize().width / 2, n->contentSize().height / 2));
-        h.tap(c.x, c.y);
-    }
+    void tapNode(Node* n) { catalogue_test::tapNode(h, n); }
     Node* bottomItem(size_t i) { return page->childByTag(CaipinMain::kBottomBarTag)->children()[i].get(); }
 
     testkit::Harness h;
@@ -346,7 +343,7 @@ TEST_F(CaipinMainTest, TheGateRemembersWhetherToAddOrToOpenTheCart) {
         if (dialog) {
             page->ClickGotoLogin(nullptr);
             h.frame();
-            ASSERT_NE(dynamic_cast<Login*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+            ASSERT_NE(catalogue_test::running<Login>(), nullptr);
             islogined = r.signsIn;
             Stage::instance().popScene();
             h.frame();
@@ -361,7 +358,7 @@ TEST_F(CaipinMainTest, TheGateRemembersWhetherToAddOrToOpenTheCart) {
             }
         EXPECT_EQ(adds, r.addSent ? 1u : 0u) << r.name;
         EXPECT_EQ(page->pendingAction(), r.pending) << r.name;
-        EXPECT_EQ(dynamic_cast<GouWuChe*>(Stage::instance().runningScene()->children().front().get()) != nullptr,
+        EXPECT_EQ(catalogue_test::running<GouWuChe>() != nullptr,
                   r.button == 1 && r.signsIn)
             << r.name;
         if (r.addSent) {
@@ -383,7 +380,7 @@ TEST_F(CaipinMainTest, TheShopButtonOpensTheReplysShop) {
     open(plainDish());
     tapNode(bottomItem(0));
     h.frame();
-    EXPECT_NE(dynamic_cast<ShangjiaMain*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+    EXPECT_NE(catalogue_test::running<ShangjiaMain>(), nullptr);
     EXPECT_EQ(page->shopId(), "101");
 }
 
@@ -397,15 +394,10 @@ TEST_P(CaipinMainFailures, TheDishRequest) {
     stub::arrange(service, f, "fennory.aspx", "1006", {plainDish(), "a.png^^^红烧"});
     Stage::instance().pushScene(CaipinMain::scene("d1"));
     h.frame();
-    auto* p = dynamic_cast<CaipinMain*>(Stage::instance().runningScene()->children().front().get());
+    auto* p = catalogue_test::running<CaipinMain>();
     ASSERT_NE(p, nullptr);
-    std::weak_ptr<Object> alive = p->weak_from_this();
     if (f == stub::Failure::LateReply) {
-        Stage::instance().popScene();
-        h.frame();
-        h.runUntil([] { return false; }, 0.8f);
-        EXPECT_TRUE(alive.expired());
-        EXPECT_TRUE(h.messages().empty());
+        catalogue_test::expectLateReplyDropped(h, p);
         return;
     }
     h.runUntil([&] { return !h.messages().empty() || p->scrollView() != nullptr; }, 8);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PictureBytes.h"
+#include "CatalogueTestKit.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "catalogue/SearchBar.h"
@@ -30,16 +31,11 @@ using namespace eng;
 
 namespace {
 
+using catalogue_test::dish;
+using catalogue_test::dishes;
+
 constexpr int H = 1334;
 
-std::string dish(int i) {
-    return "菜" + std::to_string(i) + "|店|100|12|s" + std::to_string(i) + "||d" + std::to_string(i) + "|5|12";
-}
-std::string dishes(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += (i ? "*" : "") + dish(i);
-    return out;
-}
 std::string merchant(int i, const std::string& picture = "") {
     return "m" + std::to_string(i) + "|店" + std::to_string(i) + "|4|10|300|20|5|30||||" + picture;
 }
@@ -70,7 +66,7 @@ protected:
     SearchCaipin* open(int mode, const std::string& keyword) {
         Stage::instance().pushScene(SearchCaipin::scene(mode, keyword));
         h.frame();
-        screen = dynamic_cast<SearchCaipin*>(Stage::instance().runningScene()->children().front().get());
+        screen = catalogue_test::running<SearchCaipin>();
         EXPECT_NE(screen, nullptr);
         settle();
         return screen;
@@ -82,11 +78,7 @@ protected:
             if (r.method == "POST") out.push_back(r.body);
         return out;
     }
-    void tapNode(Node* n) {
-        ASSERT_NE(n, nullptr);
-        const Vec2 c = n->toWorldSpace(Vec2(n->contentSize().width / 2, n->contentSize().height / 2));
-        h.tap(c.x, c.y);
-    }
+    void tapNode(Node* n) { catalogue_test::tapNode(h, n); }
     Node* sortTab(int i) { return screen->childByTag(SearchCaipin::kSortBarTag)->children().front()->childByTag(10 + i).get(); }
     Node* option(int tag) { return screen->selector()->parent()->childByTag(tag).get(); }
     // The search button: the menu item right of the field.
@@ -272,7 +264,7 @@ TEST_F(SearchCaipinTest, AfterLoginOnlyRepeatsTheAdd) {
         screen->ClickGouwuche(nullptr);
         h.frame();
         EXPECT_EQ(screen->childByTag(PublicClass::kTanKuangTag), nullptr);
-        EXPECT_NE(dynamic_cast<GouWuChe*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+        EXPECT_NE(catalogue_test::running<GouWuChe>(), nullptr);
         while (Stage::instance().sceneCount() > 1) {
             Stage::instance().popScene();
             h.frame();
@@ -315,14 +307,10 @@ TEST_P(SearchCaipinFailures, TheFirstPage) {
     stub::arrange(service, f, "fennory.aspx", "1003", {merchants(3), "m0|店"});
     Stage::instance().pushScene(SearchCaipin::scene(SearchCaipin::kMerchants, "a"));
     h.frame();
-    auto* s = dynamic_cast<SearchCaipin*>(Stage::instance().runningScene()->children().front().get());
+    auto* s = catalogue_test::running<SearchCaipin>();
     ASSERT_NE(s, nullptr);
-    std::weak_ptr<Object> alive = s->weak_from_this();
     if (f == stub::Failure::LateReply) {
-        Stage::instance().popScene();
-        h.frame();
-        h.runUntil([] { return false; }, 0.8f);
-        EXPECT_TRUE(alive.expired());
+        catalogue_test::expectLateReplyDropped(h, s);
         return;
     }
     h.runUntil([&] { return !h.messages().empty() || !NotificationCenter::instance().observes(s, "LoadInfoCallBack"); },

@@ -1,0 +1,51 @@
+#pragma once
+// What the catalogue screens' tests share: dish records as the service
+// sends them, the screen on top of the stack, a tap on a node's middle, and
+// the late-reply row of the failure table (the screen closes while its
+// first reply is on the way: it is gone and nothing shows).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Stage.h"
+#include "engine/testing/Harness.h"
+
+namespace catalogue_test {
+
+// Dish record: name|merchant|distance|price|merchant id|picture|dish id|stock|regular price.
+inline std::string dish(int i, int stock = 5) {
+    return "菜" + std::to_string(i) + "|店|100|12|s" + std::to_string(i) + "||d" + std::to_string(i) + "|" +
+           std::to_string(stock) + "|12";
+}
+inline std::string dishes(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "*" : "") + dish(i);
+    return out;
+}
+
+// The screen layer of the running scene, as T (null when it is another).
+template <class T>
+T* running() {
+    eng::Scene* scene = eng::Stage::instance().runningScene();
+    return scene && !scene->children().empty() ? dynamic_cast<T*>(scene->children().front().get()) : nullptr;
+}
+
+inline void tapNode(eng::testkit::Harness& h, eng::Node* n) {
+    ASSERT_NE(n, nullptr);
+    const eng::Vec2 c = n->toWorldSpace(eng::Vec2(n->contentSize().width / 2, n->contentSize().height / 2));
+    h.tap(c.x, c.y);
+}
+
+// Pops the running screen while its reply is late; it must be gone and
+// nothing must show when the reply lands.
+inline void expectLateReplyDropped(eng::testkit::Harness& h, eng::Node* screen) {
+    std::weak_ptr<eng::Object> alive = screen->weak_from_this();
+    eng::Stage::instance().popScene();
+    h.frame();
+    h.runUntil([] { return false; }, 0.8f);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_TRUE(h.messages().empty());
+}
+
+}  // namespace catalogue_test
