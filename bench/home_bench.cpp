@@ -6,9 +6,9 @@
 //                            (each picture is queued for download)
 //   BM_OrderingFirstPage/N/C the ordering tab's first page of N merchants,
 //                            pictures cached or not as above
-//   BM_OrderingNextPage/P    a next page of 20 merchants appended to the
-//                            tab's list of P merchants: the old cards move,
-//                            only the 20 new ones are built
+//   BM_OrderingNextPage/P    a next page of 20 merchants (no pictures)
+//                            appended to the tab's list of P merchants: the
+//                            old cards move, only the 20 new ones are built
 // A build of 200 must stay well under one 16.7 ms frame; appending to 2000
 // should cost about what appending to 20 costs.
 #include <memory>
@@ -62,9 +62,16 @@ std::string feedReply(int rows) {
     return text;
 }
 
-std::string merchants(int from, int n) {
+// Merchant records joined by '*'; without their pictures when `pictures` is
+// false (a list of 2000 would otherwise keep the HTTP worker busy with 2000
+// downloads while the next page is measured).
+std::string merchants(int from, int n, bool pictures = true) {
     std::string text;
-    for (int i = from; i < from + n; ++i) text += (i > from ? "*" : "") + bench::merchantRecord(i);
+    for (int i = from; i < from + n; ++i) {
+        std::string record = bench::merchantRecord(i);
+        if (!pictures) record.erase(record.rfind('|') + 1);
+        text += (i > from ? "*" : "") + record;
+    }
     return text;
 }
 
@@ -112,8 +119,8 @@ void BM_OrderingFirstPage(benchmark::State& state) {
 void BM_OrderingNextPage(benchmark::State& state) {
     Engine e(false);
     const int size = static_cast<int>(state.range(0));
-    const auto first = Engine::boxed(merchants(0, size));
-    const auto next = Engine::boxed(merchants(size, 20));
+    const auto first = Engine::boxed(merchants(0, size, false));
+    const auto next = Engine::boxed(merchants(size, 20, false));
     e.home->ClickDiancai(nullptr);
     for (auto _ : state) {
         state.PauseTiming();
