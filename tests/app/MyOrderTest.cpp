@@ -576,11 +576,12 @@ TEST_F(MyOrderTest, APictureGoesOnlyToARowStillShowingItsLine) {
     // list (row 1 another line) before the picture arrives.
     open(0, 1, "");
     stub.picture("Images/x/b.png", testpics::pngBytes(8, 8));
-    stub.on("APP_ZEL.aspx", "25", {200, join({entry("A", 1), entry("B", 1, "虾", "Images/x/b.png")}), 0.3});
+    stub.onEach("APP_ZEL.aspx", "25",
+                {{200, join({entry("A", 1), entry("B", 1, "虾", "Images/x/b.png")}), 0.3},
+                 {200, join({entry("A", 1), entry("D", 1, "蛋", "Images/x/d.png")}), 0.5}});
     tapNode(tab(1));
     tapNode(tab(2));
     ASSERT_TRUE(stub.waitForRequests(2));
-    stub.on("APP_ZEL.aspx", "25", {200, join({entry("A", 1), entry("D", 1, "蛋", "Images/x/d.png")}), 0.5});
     ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
     ASSERT_EQ(order->lines()[1].orderid, "B");
     tapNode(tab(3));

@@ -54,8 +54,14 @@ ServiceStub::ServiceStub() : server_(std::make_unique<httplib::Server>()) {
         Reply reply;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            auto it = cases_.find({script, type});
-            reply = it != cases_.end() ? it->second : default_;
+            auto queued = sequences_.find({script, type});
+            if (queued != sequences_.end() && !queued->second.empty()) {
+                reply = queued->second.front();
+                if (queued->second.size() > 1) queued->second.erase(queued->second.begin());
+            } else {
+                auto it = cases_.find({script, type});
+                reply = it != cases_.end() ? it->second : default_;
+            }
         }
         answer(reply, &res);
     });
@@ -91,6 +97,12 @@ std::string ServiceStub::baseUrl() const { return "http://127.0.0.1:" + std::to_
 void ServiceStub::on(const std::string& script, const std::string& type, Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     cases_[{script, type}] = std::move(reply);
+    sequences_.erase({script, type});
+}
+
+void ServiceStub::onEach(const std::string& script, const std::string& type, std::vector<Reply> replies) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sequences_[{script, type}] = std::move(replies);
 }
 
 void ServiceStub::onDefault(Reply reply) {

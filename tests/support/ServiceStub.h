@@ -70,6 +70,9 @@ public:
     // The reply to POSTs to `script` whose body has type=`type` ("" for a
     // body without a type). Later calls replace earlier ones.
     void on(const std::string& script, const std::string& type, Reply reply);
+    // Replies in turn to successive such POSTs, the last one to every later
+    // POST (the order requests arrive in, whatever the timing).
+    void onEach(const std::string& script, const std::string& type, std::vector<Reply> replies);
     // The reply to POSTs no case matches (at start: 404, empty body).
     void onDefault(Reply reply);
     // The reply to GETs of `path` (relative, no leading '/'); other GETs get 404.
@@ -96,6 +99,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::map<std::pair<std::string, std::string>, Reply> cases_;
+    std::map<std::pair<std::string, std::string>, std::vector<Reply>> sequences_;
     Reply default_;
     std::map<std::string, Reply> pictures_;
     std::vector<RecordedRequest> requests_;
