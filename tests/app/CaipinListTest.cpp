@@ -312,15 +312,11 @@ TEST_P(CaipinListFailures, TheFirstPage) {
         catalogue_test::expectLateReplyDropped(h, list);
         return;
     }
-    h.runUntil([&] { return !h.messages().empty() || !NotificationCenter::instance().observes(list, "LoadInfoCallBack"); },
-               8);
+    catalogue_test::settleFirstReply(h, list);
     if (stub::isNetworkFailure(f)) {
-        ASSERT_EQ(h.messages().size(), 1u);
-        EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
-        EXPECT_EQ(h.messages()[0].title, "提示");
+        catalogue_test::expectNetworkAlert(h, list);
         EXPECT_EQ(list->childByTag(PagedList::kScrollViewTag), nullptr);
         EXPECT_EQ(list->childByTag(PagedList::kEmptyTextTag), nullptr);
-        EXPECT_TRUE(NotificationCenter::instance().observes(list, "LoadInfoCallBack")) << "the observer stays";
         return;
     }
     EXPECT_TRUE(h.messages().empty());

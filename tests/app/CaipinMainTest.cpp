@@ -400,13 +400,11 @@ TEST_P(CaipinMainFailures, TheDishRequest) {
         catalogue_test::expectLateReplyDropped(h, p);
         return;
     }
-    h.runUntil([&] { return !h.messages().empty() || p->scrollView() != nullptr; }, 8);
+    catalogue_test::settleFirstReply(h, p);
     if (stub::isNetworkFailure(f)) {
-        ASSERT_EQ(h.messages().size(), 1u);
-        EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+        catalogue_test::expectNetworkAlert(h, p);
         EXPECT_EQ(p->scrollView(), nullptr) << "only the bars";
         EXPECT_NE(p->childByTag(CaipinMain::kBottomBarTag), nullptr);
-        EXPECT_TRUE(NotificationCenter::instance().observes(p, "LoadInfoCallBack"));
         return;
     }
     ASSERT_NE(p->scrollView(), nullptr);

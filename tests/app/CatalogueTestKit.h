@@ -1,13 +1,15 @@
 #pragma once
 // What the catalogue screens' tests share: dish records as the service
 // sends them, the screen on top of the stack, a tap on a node's middle, and
-// the late-reply row of the failure table (the screen closes while its
-// first reply is on the way: it is gone and nothing shows).
+// the rows of the failure table (the network alert; the late reply: the
+// screen closes while its first reply is on the way, it is gone and nothing
+// shows).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 
@@ -46,6 +48,22 @@ inline void expectLateReplyDropped(eng::testkit::Harness& h, eng::Node* screen) 
     h.runUntil([] { return false; }, 0.8f);
     EXPECT_TRUE(alive.expired());
     EXPECT_TRUE(h.messages().empty());
+}
+
+// Runs until the screen's first reply has been handled or the network alert
+// has shown.
+inline void settleFirstReply(eng::testkit::Harness& h, eng::Object* screen, const char* tag = "LoadInfoCallBack") {
+    h.runUntil([&] { return !h.messages().empty() || !eng::NotificationCenter::instance().observes(screen, tag); },
+               8);
+}
+
+// The transport failed: one network alert, and the screen still waits for
+// its reply.
+inline void expectNetworkAlert(eng::testkit::Harness& h, eng::Object* screen, const char* tag = "LoadInfoCallBack") {
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+    EXPECT_EQ(h.messages()[0].title, "提示");
+    EXPECT_TRUE(eng::NotificationCenter::instance().observes(screen, tag)) << "the observer stays";
 }
 
 }  // namespace catalogue_test

@@ -313,13 +313,10 @@ TEST_P(SearchCaipinFailures, TheFirstPage) {
         catalogue_test::expectLateReplyDropped(h, s);
         return;
     }
-    h.runUntil([&] { return !h.messages().empty() || !NotificationCenter::instance().observes(s, "LoadInfoCallBack"); },
-               8);
+    catalogue_test::settleFirstReply(h, s);
     if (stub::isNetworkFailure(f)) {
-        ASSERT_EQ(h.messages().size(), 1u);
-        EXPECT_EQ(h.messages()[0].title, "提示");
+        catalogue_test::expectNetworkAlert(h, s);
         EXPECT_EQ(s->childByTag(PagedList::kScrollViewTag), nullptr);
-        EXPECT_TRUE(NotificationCenter::instance().observes(s, "LoadInfoCallBack"));
         return;
     }
     EXPECT_TRUE(h.messages().empty());
