@@ -22,11 +22,7 @@
 
 namespace {
 
-bool startJvm() {
-    static const bool started = testjvm::start({FENNORY_JAR_PATH}, {"-Xmx64m"}) &&
-                                MyNativeHelper::registerNatives(eng::jni::env());
-    return started;
-}
+using testpeer::startJvm;
 
 class HomeLocationTest : public ::testing::Test {
 protected:

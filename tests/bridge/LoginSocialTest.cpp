@@ -12,68 +12,25 @@
 #include "tests/app/AccountScreens.h"
 #include "shell/MyNativeHelper.h"
 #include "engine/platform/Jni.h"
+#include "tests/support/TestPeer.h"
 
 namespace {
 
-namespace jni = eng::jni;
 using accounttest::AccountTest;
 using accounttest::loginReply;
-using testjvm::JString;
 
-const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
+using testpeer::startJvm;
 
-bool startJvm() {
-    static const bool started =
-        testjvm::start({FENNORY_JAR_PATH}, {"-Xmx64m"}) && MyNativeHelper::registerNatives(jni::env());
-    return started;
+// The platform's answer, from a Java thread of the peer's own.
+bool answer(const char* id, const char* token, const char* expiry, const char* nickname, int platform) {
+    return testpeer::fireLogin(id, token, expiry, nickname, "extra", platform);
 }
-
-// The peer's static methods this test needs.
-struct Peer {
-    static void install() {
-        jni::StaticMethod m;
-        if (!jni::findStaticMethod(m, kPeer, "install", "()V")) return;
-        m.env->CallStaticVoidMethod(m.classRef, m.id);
-        jni::clearException(m.env);
-        m.release();
-    }
-    static int callCount() {
-        jni::StaticMethod m;
-        if (!jni::findStaticMethod(m, kPeer, "callCount", "()I")) return -1;
-        const jint n = m.env->CallStaticIntMethod(m.classRef, m.id);
-        jni::clearException(m.env);
-        m.release();
-        return n;
-    }
-    static std::string call(int i) {
-        jni::StaticMethod m;
-        if (!jni::findStaticMethod(m, kPeer, "call", "(I)Ljava/lang/String;")) return "<no method>";
-        auto s = static_cast<jstring>(m.env->CallStaticObjectMethod(m.classRef, m.id, jint(i)));
-        if (jni::clearException(m.env)) s = nullptr;
-        std::string text = s ? jni::toUtf8(m.env, s) : "<null>";
-        jni::deleteLocal(m.env, s);
-        m.release();
-        return text;
-    }
-    // The platform's answer, from a Java thread of the peer's own.
-    static bool answer(const char* id, const char* token, const char* expiry, const char* nickname, int platform) {
-        JString a(id), b(token), c(expiry), d(nickname), e("extra");
-        jni::StaticMethod m;
-        const char* sig = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)Z";
-        if (!jni::findStaticMethod(m, kPeer, "fireThirdPlatLoginReady", sig)) return false;
-        const bool ok = m.env->CallStaticBooleanMethod(m.classRef, m.id, a.ref, b.ref, c.ref, d.ref, e.ref,
-                                                       jint(platform)) == JNI_TRUE;
-        jni::clearException(m.env);
-        m.release();
-        return ok;
-    }
-};
 
 class LoginSocialTest : public AccountTest {
 public:
     void SetUp() override {
         ASSERT_TRUE(startJvm());
-        Peer::install();
+        testpeer::install();
         AccountTest::SetUp();
         login = openLogin();
     }
@@ -97,10 +54,10 @@ TEST_F(LoginSocialTest, EachButtonAsksItsPlatform) {
     tapNode(socialButton(Login::kQQTag));
     tapNode(socialButton(Login::kWechatTag));
     tapNode(socialButton(Login::kWeiboTag));
-    ASSERT_EQ(Peer::callCount(), 3);
-    EXPECT_EQ(Peer::call(0), R"({function:"ThirdPlatLogin",param:"998"})");
-    EXPECT_EQ(Peer::call(1), R"({function:"ThirdPlatLogin",param:"997"})");
-    EXPECT_EQ(Peer::call(2), R"({function:"ThirdPlatLogin",param:"1"})");
+    ASSERT_EQ(testpeer::callCount(), 3);
+    EXPECT_EQ(testpeer::call(0), R"({function:"ThirdPlatLogin",param:"998"})");
+    EXPECT_EQ(testpeer::call(1), R"({function:"ThirdPlatLogin",param:"997"})");
+    EXPECT_EQ(testpeer::call(2), R"({function:"ThirdPlatLogin",param:"1"})");
     EXPECT_TRUE(h.logged("QQ登录开始"));
     EXPECT_TRUE(h.logged("微信登录开始"));
     EXPECT_TRUE(h.logged("微博登录开始"));
@@ -110,7 +67,7 @@ TEST_F(LoginSocialTest, TheAnswerSignsInWithTheTokenAndKeepsTheStoredName) {
     eng::Store::instance().setString(Login::kNameKey, "13911112222");
     stub.on("fennory.aspx", "11", {200, loginReply() + "\r\n"});
     tapNode(socialButton(Login::kWeiboTag));
-    ASSERT_TRUE(Peer::answer("wb-uid-42", "TOKEN-9d8c7b6a", "7776000", "a&b=c d", 1));
+    ASSERT_TRUE(answer("wb-uid-42", "TOKEN-9d8c7b6a", "7776000", "a&b=c d", 1));
     ASSERT_TRUE(h.runUntil([&] { return opener->results > 0; }));
     h.advance(0.1f);
 
@@ -133,7 +90,7 @@ TEST_F(LoginSocialTest, FromTheRegistrationPageAnErrorReplyKeepsTheScreen) {
     stub.on("fennory.aspx", "11", {200, "-1"});
     tapNode(login->pageSwitch(Login::kLoginPageTag));
     tapNode(socialButton(Login::kQQTag));
-    ASSERT_TRUE(Peer::answer("qq-1", "t", "e", "n", 998));
+    ASSERT_TRUE(answer("qq-1", "t", "e", "n", 998));
     ASSERT_TRUE(waitForMessages(1));
     EXPECT_EQ(h.messages()[0].text, "该用户不存在");
     EXPECT_TRUE(onTop(login));
@@ -143,11 +100,11 @@ TEST_F(LoginSocialTest, FromTheRegistrationPageAnErrorReplyKeepsTheScreen) {
 TEST_F(LoginSocialTest, AnAnswerWhileALoginIsOutIsIgnored) {
     stub.on("fennory.aspx", "11", {200, "-2", 0.3});
     tapNode(socialButton(Login::kQQTag));
-    ASSERT_TRUE(Peer::answer("qq-1", "t", "e", "n", 998));
+    ASSERT_TRUE(answer("qq-1", "t", "e", "n", 998));
     ASSERT_TRUE(h.runUntil([&] { return stub.requestCount() == 1; }));
     tapNode(socialButton(Login::kWechatTag));  // ignored: a login is out
-    EXPECT_EQ(Peer::callCount(), 1);
-    ASSERT_TRUE(Peer::answer("qq-1", "t", "e", "n", 998));
+    EXPECT_EQ(testpeer::callCount(), 1);
+    ASSERT_TRUE(answer("qq-1", "t", "e", "n", 998));
     ASSERT_TRUE(waitForMessages(1));
     h.advance(0.1f);
     EXPECT_EQ(socialRequests(), 1u);
@@ -162,7 +119,7 @@ TEST_F(LoginSocialTest, NothingIsSentForAnAnswerAfterTheScreenClosed) {
     login.reset();
     EXPECT_TRUE(gone.expired());
     EXPECT_FALSE(MyNativeHelper::getMyNativeHelper()->m_thirdPlatLoginCallBack) << "the slot was cleared";
-    ASSERT_TRUE(Peer::answer("qq-1", "t", "e", "n", 998));
+    ASSERT_TRUE(answer("qq-1", "t", "e", "n", 998));
     h.runUntil([] { return false; }, 0.3f);
     EXPECT_EQ(stub.requestCount(), 0u);
     EXPECT_FALSE(islogined);

@@ -19,78 +19,31 @@
 #include "engine/platform/Jni.h"
 #include "engine/platform/JvmLauncher.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/TestPeer.h"
 
 namespace {
 
-namespace jni = eng::jni;
 using Texts = MyNativeHelper::Texts;
 
-const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
-
-
-bool startJvm() {
-    static const bool started =
-        testjvm::start({FENNORY_JAR_PATH}, {"-Xmx64m"}) && MyNativeHelper::registerNatives(jni::env());
-    return started;
-}
+using testpeer::startJvm;
+using testpeer::callCount;
+using testpeer::lastCall;
+using testpeer::fireLocation;
+using testpeer::fireLogin;
+using testpeer::firePlaces;
+using testjvm::JString;
 
 std::string vmOutput() { return testjvm::output(); }
 
-using testjvm::JString;
-
-// Calls a static method of the test peer.
-template <class... Args>
-std::string peerText(const char* name, const char* signature, Args... args) {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, name, signature)) return "<no method>";
-    auto result = static_cast<jstring>(m.env->CallStaticObjectMethod(m.classRef, m.id, args...));
-    if (jni::clearException(m.env)) result = nullptr;
-    std::string text = result ? jni::toUtf8(m.env, result) : "<null>";
-    jni::deleteLocal(m.env, result);
-    m.release();
-    return text;
-}
-template <class... Args>
-jint peerInt(const char* name, const char* signature, Args... args) {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, name, signature)) return -1000;
-    const jint v = m.env->CallStaticIntMethod(m.classRef, m.id, args...);
-    jni::clearException(m.env);
-    m.release();
-    return v;
-}
-template <class... Args>
-bool peerBool(const char* name, const char* signature, Args... args) {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, name, signature)) return false;
-    const bool v = m.env->CallStaticBooleanMethod(m.classRef, m.id, args...) == JNI_TRUE;
-    jni::clearException(m.env);
-    m.release();
-    return v;
-}
-void peerVoid(const char* name, const char* signature) {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, name, signature)) return;
-    m.env->CallStaticVoidMethod(m.classRef, m.id);
-    jni::clearException(m.env);
-    m.release();
-}
-
-int callCount() { return peerInt("callCount", "()I"); }
-std::string lastCall() { return peerText("lastCall", "()Ljava/lang/String;"); }
-std::string lastParam() { return peerText("paramOf", "(I)Ljava/lang/String;", jint(callCount() - 1)); }
-std::string lastFunction() { return peerText("functionOf", "(I)Ljava/lang/String;", jint(callCount() - 1)); }
+std::string lastParam() { return testpeer::text("paramOf", "(I)Ljava/lang/String;", jint(callCount() - 1)); }
+std::string lastFunction() { return testpeer::text("functionOf", "(I)Ljava/lang/String;", jint(callCount() - 1)); }
 std::string codePointsOf(const std::string& text) {
     JString s(text);
-    return peerText("codePoints", "(Ljava/lang/String;)Ljava/lang/String;", s.ref);
+    return testpeer::text("codePoints", "(Ljava/lang/String;)Ljava/lang/String;", s.ref);
 }
 void answerWith(const char* text) {
     JString s(text);
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, "answerWith", "(Ljava/lang/String;)V")) return;
-    m.env->CallStaticVoidMethod(m.classRef, m.id, s.ref);
-    jni::clearException(m.env);
-    m.release();
+    testpeer::invoke("answerWith", "(Ljava/lang/String;)V", s.ref);
 }
 
 const char* const kS = "Ljava/lang/String;";
@@ -103,28 +56,13 @@ std::string strings(int n) {
 
 bool firePay(int status, int code, const char* text) {
     JString t(text);
-    return peerBool("firePayReady", sig("II" + strings(1)).c_str(), jint(status), jint(code), t.ref);
-}
-bool fireLocation(const char* status, const char* a, const char* b, const char* c, float x, float y) {
-    JString s(status), l1(a), l2(b), l3(c);
-    return peerBool("fireGetMyLocationReady", sig(strings(4) + "FF").c_str(), s.ref, l1.ref, l2.ref, l3.ref,
-                    jdouble(x), jdouble(y));
-}
-bool fireSearch(const char* status, const char* a, const char* b, const char* c, const char* d, const char* e) {
-    JString s(status), l1(a), l2(b), l3(c), l4(d), l5(e);
-    return peerBool("fireGetSearchAPlaceByKeyReady", sig(strings(6)).c_str(), s.ref, l1.ref, l2.ref, l3.ref, l4.ref,
-                    l5.ref);
-}
-bool fireLogin(const char* a, const char* b, const char* c, const char* d, const char* e, int platform) {
-    JString s1(a), s2(b), s3(c), s4(d), s5(e);
-    return peerBool("fireThirdPlatLoginReady", sig(strings(5) + "I").c_str(), s1.ref, s2.ref, s3.ref, s4.ref,
-                    s5.ref, jint(platform));
+    return testpeer::boolean("firePayReady", sig("II" + strings(1)).c_str(), jint(status), jint(code), t.ref);
 }
 bool firePhoto(const char* a, const char* b, const char* c) {
     JString s1(a), s2(b), s3(c);
-    return peerBool("fireTakePhotoReady", sig(strings(3)).c_str(), s1.ref, s2.ref, s3.ref);
+    return testpeer::boolean("fireTakePhotoReady", sig(strings(3)).c_str(), s1.ref, s2.ref, s3.ref);
 }
-bool fireShare(int status) { return peerBool("fireOneKeyShareReady", "(I)Z", jint(status)); }
+bool fireShare(int status) { return testpeer::boolean("fireOneKeyShareReady", "(I)Z", jint(status)); }
 
 // A screen binding the slots the way the app's screens do.
 class WaitingScreen : public eng::Layer {
@@ -180,7 +118,7 @@ class NativeHelperBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startJvm());
-        peerVoid("install", "()V");
+        testpeer::install();
         outputBefore = vmOutput().size();
     }
     void TearDown() override {
@@ -270,8 +208,8 @@ TEST_F(NativeHelperBridgeTest, LocationListsAreSplitOnAt) {
 TEST_F(NativeHelperBridgeTest, PlaceSearchAnswersArriveInOrderAndSplit) {
     auto screen = WaitingScreen::create();
     screen->bindAll();
-    ASSERT_TRUE(fireSearch("ok", "a", "b", "五四广场@栈桥", "36.06@36.05", "120.38@120.31"));
-    ASSERT_TRUE(fireSearch("error", "", "", "", "", ""));
+    ASSERT_TRUE(firePlaces("ok", "a", "b", "五四广场@栈桥", "36.06@36.05", "120.38@120.31"));
+    ASSERT_TRUE(firePlaces("error", "", "", "", "", ""));
     h.frame();
     EXPECT_EQ(screen->calls, (std::vector<std::string>{"search 五四广场", "search "}));
     EXPECT_EQ(screen->status_, "error");
@@ -308,7 +246,7 @@ TEST_F(NativeHelperBridgeTest, AnAnswerAfterTheBindingScreenIsGoneReachesNobody)
     {
         auto closing = WaitingScreen::create();
         closing->bindAll();
-        ASSERT_TRUE(fireSearch("ok", "", "", "late", "", ""));  // in the queue when the screen goes
+        ASSERT_TRUE(firePlaces("ok", "", "", "late", "", ""));  // in the queue when the screen goes
     }
     h.frame();
     EXPECT_TRUE(stays->calls.empty());
@@ -319,7 +257,7 @@ TEST_F(NativeHelperBridgeTest, AnAnswerAfterTheBindingScreenIsGoneReachesNobody)
     older->bindAll();
     stays->bindAll();
     older.reset();
-    ASSERT_TRUE(fireSearch("ok", "", "", "now", "", ""));
+    ASSERT_TRUE(firePlaces("ok", "", "", "now", "", ""));
     h.frame();
     EXPECT_EQ(stays->calls, std::vector<std::string>{"search now"});
 }
@@ -348,14 +286,14 @@ TEST(HeldCalls, CallsMadeBeforeTheVmIsReadyArriveInOrder) {
     bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kCallTel, "0532-1");
 
     ASSERT_TRUE(startJvm());
-    peerVoid("install", "()V");
+    testpeer::install();
     EXPECT_EQ(callCount(), 0) << "nothing goes before the start has ended";
     up.set_value(true);
     bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kSearchAPlace, "青岛@");  // sends the held ones first
     ASSERT_EQ(callCount(), 4);
     const char* order[] = {"InitParams", "GetMyLocation", "CallTel", "SearchAPlace"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(peerText("functionOf", "(I)Ljava/lang/String;", jint(i)), order[i]);
-    EXPECT_EQ(peerText("paramOf", "(I)Ljava/lang/String;", jint(2)), "0532-1");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(testpeer::text("functionOf", "(I)Ljava/lang/String;", jint(i)), order[i]);
+    EXPECT_EQ(testpeer::text("paramOf", "(I)Ljava/lang/String;", jint(2)), "0532-1");
     bridge->sendHeldCalls();  // nothing is held any more
     EXPECT_EQ(callCount(), 4);
 }
@@ -367,7 +305,7 @@ TEST(HeldCalls, CallsHeldForAStartThatFailedAreDropped) {
     bridge->holdCallsUntil(up.get_future().share());
     bridge->RunNativeFunctionWithOutReturn(MyNativeHelper::kInitParams, "null");
     ASSERT_TRUE(startJvm());
-    peerVoid("install", "()V");
+    testpeer::install();
     up.set_value(false);
     bridge->sendHeldCalls();
     EXPECT_EQ(callCount(), 0);

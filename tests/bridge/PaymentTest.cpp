@@ -19,51 +19,20 @@
 #include "shell/User.h"
 #include "tests/support/ServiceStub.h"
 #include "tests/support/TestJvm.h"
+#include "tests/support/TestPeer.h"
 
 namespace {
 
-namespace jni = eng::jni;
-const char* const kPeer = "com/kestrowane/libtools/peer/TestPeer";
 const char* const kHandOver = "鱼├0┤├0┤12.5├0┤1├0┤-├0┤A├2┤0|0|0|0|0|0|o7,o8|12.5|A|店├2┤今天|12:00";
 
-bool startJvm() {
-    static const bool started =
-        testjvm::start({FENNORY_JAR_PATH}, {"-Xmx64m"}) && MyNativeHelper::registerNatives(jni::env());
-    return started;
-}
+using testpeer::callCount;
+using testpeer::lastCall;
+using testpeer::startJvm;
 
-void peerVoid(const char* name) {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, name, "()V")) return;
-    m.env->CallStaticVoidMethod(m.classRef, m.id);
-    jni::clearException(m.env);
-    m.release();
-}
-int callCount() {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, "callCount", "()I")) return -1;
-    const jint n = m.env->CallStaticIntMethod(m.classRef, m.id);
-    jni::clearException(m.env);
-    m.release();
-    return n;
-}
-std::string lastCall() {
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, "lastCall", "()Ljava/lang/String;")) return "<no method>";
-    auto s = static_cast<jstring>(m.env->CallStaticObjectMethod(m.classRef, m.id));
-    if (jni::clearException(m.env)) s = nullptr;
-    std::string text = s ? jni::toUtf8(m.env, s) : "<null>";
-    jni::deleteLocal(m.env, s);
-    m.release();
-    return text;
-}
 void answerPayments(int status, int times, long long delayMs) {
     testjvm::JString text("answer");
-    jni::StaticMethod m;
-    if (!jni::findStaticMethod(m, kPeer, "answerPaymentsWith", "(IILjava/lang/String;IJ)V")) return;
-    m.env->CallStaticVoidMethod(m.classRef, m.id, jint(status), jint(7), text.ref, jint(times), jlong(delayMs));
-    jni::clearException(m.env);
-    m.release();
+    testpeer::invoke("answerPaymentsWith", "(IILjava/lang/String;IJ)V", jint(status), jint(7), text.ref, jint(times),
+                     jlong(delayMs));
 }
 
 // The opener's side: keeps the "AfterJiesuan" payloads.
@@ -76,7 +45,7 @@ class PaymentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startJvm());
-        peerVoid("install");
+        testpeer::install();
         useServiceUrl(stub.baseUrl());
         *User::getInstance() = User();
         User::getInstance()->userid = "42";
@@ -91,7 +60,7 @@ protected:
         eng::Stage::instance().runScene(base);
     }
     void TearDown() override {
-        peerVoid("clear");
+        testpeer::clear();
         stub.stop();
         resetServiceUrl();
         *User::getInstance() = User();
@@ -121,7 +90,7 @@ protected:
 TEST_F(PaymentTest, TheCallStringCarriesAmountOrdersAndUser) {
     pay(1);
     EXPECT_EQ(lastCall(), "{function:\"AliPay\",param:\"12.5@o7,o8@42@1\"}");
-    peerVoid("clear");
+    testpeer::clear();
     eng::Stage::instance().popScene();
     h.frame();
     pay(2);
@@ -137,7 +106,7 @@ TEST_F(PaymentTest, EachAnswerClosesTheCheckoutOnceWithItsResult) {
     for (const Row& r : {Row{200, "1", "支付成功！"}, Row{6001, "0", "支付失败！"}, Row{-1, "0", "支付失败！"}}) {
         h.clearRecords();
         opener->results.clear();
-        peerVoid("clear");
+        testpeer::clear();
         answerPayments(r.status, 2, 0);  // a second answer follows the first
         pay(1);
         ASSERT_TRUE(h.runUntil([&] { return scenes() == 1; })) << r.status;
