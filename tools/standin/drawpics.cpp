@@ -295,13 +295,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = launchPicture(dir);
-    ok &= dishPicture(dir, "Images/caipin/1.jpg", Dish::Pork, "红烧肉", Rgb{188, 143, 100});
-    ok &= dishPicture(dir, "Images/caipin/2.jpg", Dish::Fish, "清蒸鲈鱼", Rgb{120, 144, 156});
-    ok &= dishPicture(dir, "Images/caipin/3.jpg", Dish::Broccoli, "蒜蓉西兰花", Rgb{161, 136, 127});
-    ok &= dishPicture(dir, "Images/caipin/4.jpg", Dish::Pancake, "杂粮煎饼", Rgb{176, 190, 197});
-    ok &= merchantPicture(dir, "Images/shangjia/1.jpg", "老张家常菜", kRed);
-    ok &= merchantPicture(dir, "Images/shangjia/2.jpg", "渔家小院", Rgb{30, 136, 229});
-    ok &= merchantPicture(dir, "Images/shangjia/3.jpg", "山东煎饼铺", kOrange);
+    ok &= dishPicture(dir, "Images/caipin/caipin1.jpg", Dish::Pork, "红烧肉", Rgb{188, 143, 100});
+    ok &= dishPicture(dir, "Images/caipin/caipin2.jpg", Dish::Fish, "清蒸鲈鱼", Rgb{120, 144, 156});
+    ok &= dishPicture(dir, "Images/caipin/caipin3.jpg", Dish::Broccoli, "蒜蓉西兰花", Rgb{161, 136, 127});
+    ok &= dishPicture(dir, "Images/caipin/caipin4.jpg", Dish::Pancake, "杂粮煎饼", Rgb{176, 190, 197});
+    ok &= merchantPicture(dir, "Images/shangjia/shangjia1.jpg", "老张家常菜", kRed);
+    ok &= merchantPicture(dir, "Images/shangjia/shangjia2.jpg", "渔家小院", Rgb{30, 136, 229});
+    ok &= merchantPicture(dir, "Images/shangjia/shangjia3.jpg", "山东煎饼铺", kOrange);
     ok &= banner(dir, "Images/banner/banner1.jpg", 750, 380, Rgb{239, 83, 80}, Rgb{255, 138, 101}, "新用户立减5元",
                  "首单满20元可用 · 即日起至月底");
     ok &= banner(dir, "Images/banner/banner2.jpg", 750, 380, Rgb{67, 160, 71}, Rgb{156, 204, 101}, "周末鲜蔬节",
