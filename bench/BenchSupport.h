@@ -98,6 +98,26 @@ struct Ratio {
     std::string expectation;  // the figure's goal, printed beside it
 };
 
+// A goal a figure must meet: figure(measured) * scale, or that divided by
+// figure(baseline) when a baseline is named, at most `limit`. Printed after
+// the run with whether it holds.
+struct Goal {
+    std::string label;
+    std::string measured;
+    std::string baseline;  // "" for an absolute figure
+    Figure figure;
+    double scale;          // e.g. 1e3 for seconds shown as milliseconds
+    double limit;
+    std::string unit;      // of the value ("ms", "MiB", "" for a ratio)
+};
+
+inline std::vector<Goal>& goals() {
+    static std::vector<Goal> all;
+    return all;
+}
+
+inline void addGoal(Goal g) { goals().push_back(std::move(g)); }
+
 inline std::vector<Ratio>& ratios() {
     static std::vector<Ratio> all;
     return all;
@@ -132,6 +152,27 @@ public:
             char line[256];
             std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
                           ratio.figure(m->second) / base, ratio.expectation.c_str());
+            out << line;
+        }
+        header = false;
+        for (const auto& goal : goals()) {
+            auto m = runs_.find(goal.measured);
+            if (m == runs_.end()) continue;
+            double value = goal.figure(m->second) * goal.scale;
+            if (!goal.baseline.empty()) {
+                auto b = runs_.find(goal.baseline);
+                if (b == runs_.end()) continue;
+                const double base = goal.figure(b->second) * goal.scale;
+                if (base == 0) continue;
+                value /= base;
+            }
+            if (!header) {
+                out << "\ngoals:\n";
+                header = true;
+            }
+            char line[256];
+            std::snprintf(line, sizeof line, "goal   %-46s %8.3f %-3s <= %-8g %s\n", goal.label.c_str(), value,
+                          goal.unit.c_str(), goal.limit, value <= goal.limit ? "holds" : "MISSES");
             out << line;
         }
         out.flush();

@@ -1,8 +1,13 @@
 // Drawing one frame (750 x 1334) of a scene with 200 sprites and 200 labels
-// in the software renderer, against a baseline of clearing the same buffer.
+// in the software renderer, against a baseline of clearing the same buffer
+// and against the same scene drawn by SDL2's own software renderer (the same
+// pictures and label texts as textures, blended, scaled and turned alike).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "bench/BenchSupport.h"
 
 #include "engine/platform/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -22,22 +27,33 @@ eng::TexturePtr picture() {
     return eng::Texture::create(96, 96, std::move(px));
 }
 
+struct Placed {
+    float x, y, scaleX, scaleY, rotation;
+};
+
+Placed placeOf(int i) {
+    const float x = 40.0f + (i % 10) * 75.0f, y = 40.0f + (i / 10) * 65.0f;
+    return {x, y, 0.6f + (i % 3) * 0.2f, 0.5f, i % 5 == 0 ? static_cast<float>(i) : 0.0f};
+}
+
+std::string labelText(int i) { return "菜品 " + std::to_string(i) + " ¥12.5"; }
+
 std::shared_ptr<eng::Scene> buildScene() {
     eng::Stage::instance().setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
     auto scene = eng::Scene::create();
     scene->addChild(eng::ColorLayer::create(eng::Color4(240, 240, 240, 255)));
     auto tex = picture();
     for (int i = 0; i < 200; ++i) {
-        const float x = 40.0f + (i % 10) * 75.0f, y = 40.0f + (i / 10) * 65.0f;
+        const Placed p = placeOf(i);
         auto s = eng::Sprite::createWithTexture(tex);
-        s->setPosition(x, y);
-        s->setScaleX(0.6f + (i % 3) * 0.2f);
-        s->setScaleY(0.5f);
-        if (i % 5 == 0) s->setRotation(static_cast<float>(i));
+        s->setPosition(p.x, p.y);
+        s->setScaleX(p.scaleX);
+        s->setScaleY(p.scaleY);
+        s->setRotation(p.rotation);
         scene->addChild(s);
-        auto l = eng::Label::create("菜品 " + std::to_string(i) + " ¥12.5", "", 20);
+        auto l = eng::Label::create(labelText(i), "", 20);
         l->setColor(eng::Color3(52, 52, 52));
-        l->setPosition(x, y - 20);
+        l->setPosition(p.x, p.y - 20);
         scene->addChild(l);
     }
     return scene;
@@ -76,6 +92,71 @@ void BM_FirstFrameWithTextRendering(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameWithTextRendering)->Unit(benchmark::kMillisecond);
 
+SDL_Texture* sdlTexture(SDL_Renderer* r, const eng::Texture& t) {
+    const std::vector<uint8_t>& px = t.pixels();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.data()), t.width(), t.height(), 32,
+                                                        t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+// The same frame through SDL_CreateSoftwareRenderer: background, 200 scaled
+// (some turned) blended sprites and 200 tinted label textures.
+void BM_SdlSoftwareFrame(benchmark::State& state) {
+    eng::Stage::instance().setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!r) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    auto pic = picture();
+    SDL_Texture* sprite = sdlTexture(r, *pic);
+    std::vector<SDL_Texture*> labels;
+    std::vector<SDL_Rect> labelRects;
+    for (int i = 0; i < 200; ++i) {
+        auto l = eng::Label::create(labelText(i), "", 20);
+        auto t = l->texture();
+        SDL_Texture* tex = t ? sdlTexture(r, *t) : nullptr;
+        if (tex) SDL_SetTextureColorMod(tex, 52, 52, 52);
+        labels.push_back(tex);
+        const Placed p = placeOf(i);
+        const int w = t ? t->width() : 0, h = t ? t->height() : 0;
+        labelRects.push_back(SDL_Rect{static_cast<int>(p.x - w / 2.0f), static_cast<int>(1334 - (p.y - 20) - h / 2.0f), w, h});
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawColor(r, 240, 240, 240, 255);
+        SDL_RenderFillRect(r, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            const Placed p = placeOf(i);
+            const float w = 96 * p.scaleX, h = 96 * p.scaleY;
+            const SDL_FRect dst{p.x - w / 2, 1334 - p.y - h / 2, w, h};
+            SDL_RenderCopyExF(r, sprite, nullptr, &dst, p.rotation, nullptr, SDL_FLIP_NONE);
+            if (labels[static_cast<size_t>(i)]) SDL_RenderCopy(r, labels[static_cast<size_t>(i)], nullptr, &labelRects[static_cast<size_t>(i)]);
+        }
+        SDL_RenderPresent(r);
+        benchmark::DoNotOptimize(target->pixels);
+    }
+    for (SDL_Texture* t : labels)
+        if (t) SDL_DestroyTexture(t);
+    SDL_DestroyTexture(sprite);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::addRatio({"frame of 200 sprites + labels vs SDL2 software", "BM_DrawFrame200SpritesAndLabels",
+                     "BM_SdlSoftwareFrame", bench::timeFigure(), "time per frame, goal <= 1.5"});
+    bench::addGoal({"frame of 200 sprites + labels vs SDL2 software", "BM_DrawFrame200SpritesAndLabels",
+                    "BM_SdlSoftwareFrame", bench::timeFigure(), 1, 1.5, ""});
+    bench::addGoal({"frame of 200 sprites + labels", "BM_DrawFrame200SpritesAndLabels", "", bench::timeFigure(),
+                    1e3, 8, "ms"});
+    return bench::runWithRatios(argc, argv);
+}

@@ -172,6 +172,14 @@ void SoftwareRenderer::fillRect(const Affine& toWorld, const Size& size, const C
     rasterise(m, size.width, size.height, c.x0, c.y0, c.x1, c.y1,
               [&](int y, int x0, int x1, double, double, double, double) {
                   uint8_t* d = &pixels_[(static_cast<size_t>(y) * width_ + x0) * 4];
+                  if (a == 255) {
+                      const uint8_t px[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+                      uint32_t word;
+                      std::memcpy(&word, px, 4);
+                      uint32_t* w = reinterpret_cast<uint32_t*>(d);
+                      std::fill(w, w + (x1 - x0), word);
+                      return;
+                  }
                   for (int x = x0; x < x1; ++x, d += 4) blend(d, r, g, b, a);
               });
 }
@@ -223,7 +231,15 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
                       const int iy = std::clamp(static_cast<int>(std::lround(fy)), sy0, sy1);
                       const int ix0 = static_cast<int>(std::lround(fx));
                       const uint8_t* row = texels + static_cast<size_t>(iy) * tw * 4;
-                      if (plain && ix0 >= sx0 && ix0 + (x1 - x0) - 1 <= sx1) {
+                      const bool rowInside = ix0 >= sx0 && ix0 + (x1 - x0) - 1 <= sx1;
+                      if (!plain && rowInside) {
+                          const uint8_t* p = row + ix0 * 4;
+                          for (int x = x0; x < x1; ++x, d += 4, p += 4)
+                              if (p[3] != 0)
+                                  blend(d, div255(p[0] * mr), div255(p[1] * mg), div255(p[2] * mb), div255(p[3] * ta));
+                          return;
+                      }
+                      if (plain && rowInside) {
                           // The whole row inside the source: a straight walk, no clamping.
                           const uint8_t* p = row + ix0 * 4;
                           for (int x = x0; x < x1; ++x, d += 4, p += 4) {
@@ -252,10 +268,20 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
                   }
                   long long FX = std::llround(fx * 65536.0), FY = std::llround(fy * 65536.0);
                   const long long dFX = std::llround(du * kx * 65536.0), dFY = std::llround(-dv * ky * 65536.0);
-                  for (int x = x0; x < x1; ++x, d += 4, FX += dFX, FY += dFY) {
-                      const long long flx = FX >> 16, fly = FY >> 16;  // floor
-                      const unsigned wx = static_cast<unsigned>((FX >> 8) & 0xFF);
-                      const unsigned wy = static_cast<unsigned>((FY >> 8) & 0xFF);
+                  auto finish = [&](uint8_t* px, unsigned* q) {
+                      if (!plain) {
+                          q[0] = div255(q[0] * mr);
+                          q[1] = div255(q[1] * mg);
+                          q[2] = div255(q[2] * mb);
+                          q[3] = div255(q[3] * ta);
+                      }
+                      blend(px, q[0], q[1], q[2], q[3]);
+                  };
+                  // A sample near the source's edge: its texels clamped to it.
+                  auto edgeSample = [&](uint8_t* px, long long sFX, long long sFY) {
+                      const long long flx = sFX >> 16, fly = sFY >> 16;  // floor
+                      const unsigned wx = static_cast<unsigned>((sFX >> 8) & 0xFF);
+                      const unsigned wy = static_cast<unsigned>((sFY >> 8) & 0xFF);
                       const int ix = static_cast<int>(std::clamp<long long>(flx, sx0 - 1, sx1 + 1));
                       const int iy = static_cast<int>(std::clamp<long long>(fly, sy0 - 1, sy1 + 1));
                       const int xa = std::clamp(ix, sx0, sx1), xb = std::clamp(ix + 1, sx0, sx1);
@@ -264,21 +290,48 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
                       const uint8_t* p10 = texels + (static_cast<size_t>(ya) * tw + xb) * 4;
                       const uint8_t* p01 = texels + (static_cast<size_t>(yb) * tw + xa) * 4;
                       const uint8_t* p11 = texels + (static_cast<size_t>(yb) * tw + xb) * 4;
-                      if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) continue;
-                      unsigned s[4];
+                      if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return;
+                      unsigned q[4];
                       for (int k = 0; k < 4; ++k) {
                           const unsigned top = p00[k] * (256 - wx) + p10[k] * wx;
                           const unsigned bottom = p01[k] * (256 - wx) + p11[k] * wx;
-                          s[k] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+                          q[k] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
                       }
-                      if (!plain) {
-                          s[0] = div255(s[0] * mr);
-                          s[1] = div255(s[1] * mg);
-                          s[2] = div255(s[2] * mb);
-                          s[3] = div255(s[3] * ta);
+                      finish(px, q);
+                  };
+                  // All four texels inside the source: no clamping, two
+                  // channels per 64-bit word (32-bit lanes), the same sums.
+                  const size_t stride = static_cast<size_t>(tw) * 4;
+                  auto innerSample = [&](uint8_t* px, long long sFX, long long sFY) {
+                      const unsigned wx = static_cast<unsigned>((sFX >> 8) & 0xFF);
+                      const unsigned wy = static_cast<unsigned>((sFY >> 8) & 0xFF);
+                      const uint8_t* p00 = texels + static_cast<size_t>(sFY >> 16) * stride + (sFX >> 16) * 4;
+                      const uint8_t* p01 = p00 + stride;
+                      if ((p00[3] | p00[7] | p01[3] | p01[7]) == 0) return;
+                      auto lanes = [](const uint8_t* p, int k) { return uint64_t(p[k]) | (uint64_t(p[k + 1]) << 32); };
+                      const uint64_t ax = 256 - wx, ay = 256 - wy, half = (uint64_t(32768) << 32) | 32768;
+                      unsigned q[4];
+                      for (int k = 0; k < 4; k += 2) {
+                          const uint64_t top = lanes(p00, k) * ax + lanes(p00 + 4, k) * wx;
+                          const uint64_t bottom = lanes(p01, k) * ax + lanes(p01 + 4, k) * wx;
+                          const uint64_t v = top * ay + bottom * wy + half;
+                          q[k] = static_cast<unsigned>(v >> 16) & 0xFFFF;
+                          q[k + 1] = static_cast<unsigned>(v >> 48);
                       }
-                      blend(d, s[0], s[1], s[2], s[3]);
-                  }
+                      finish(px, q);
+                  };
+                  auto inner = [&](long long sFX, long long sFY) {
+                      return (sFX >> 16) >= sx0 && (sFX >> 16) < sx1 && (sFY >> 16) >= sy0 && (sFY >> 16) < sy1;
+                  };
+                  // The samples move in a straight line, so the inner ones are
+                  // one run: edge samples before it, inner ones, edge ones after.
+                  int x = x0;
+                  for (; x < x1 && !inner(FX, FY); ++x, d += 4, FX += dFX, FY += dFY) edgeSample(d, FX, FY);
+                  int end = x1;
+                  long long eFX = FX + dFX * (end - 1 - x), eFY = FY + dFY * (end - 1 - x);
+                  while (end > x && !inner(eFX, eFY)) --end, eFX -= dFX, eFY -= dFY;
+                  for (; x < end; ++x, d += 4, FX += dFX, FY += dFY) innerSample(d, FX, FY);
+                  for (; x < x1; ++x, d += 4, FX += dFX, FY += dFY) edgeSample(d, FX, FY);
               });
 }
 
