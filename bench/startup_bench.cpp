@@ -2,8 +2,9 @@
 // the headless runner (first launch: the first welcome page) and the desktop
 // app without a display. Each iteration starts the program afresh in a new
 // writable directory and stops the clock at the line that reports the shot;
-// the program then finishes on its own. Reported as the min and median of
+// the program is then stopped. Reported as the min and median of
 // the iterations (a cold start varies more than a frame).
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,11 @@ double timeToLine(const std::vector<std::string>& args, const std::string& marke
     ssize_t n;
     while ((n = read(fds[0], buf, sizeof buf)) > 0) {
         pending.append(buf, static_cast<size_t>(n));
-        if (seconds < 0 && pending.find(marker) != std::string::npos)
+        if (pending.find(marker) != std::string::npos) {
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            kill(pid, SIGKILL);  // the rest of its run is not measured
+            break;
+        }
     }
     close(fds[0]);
     int status = 0;

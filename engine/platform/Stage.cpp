@@ -4,11 +4,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
 Stage& Stage::instance() {
     static Stage s;
+    // The stage lives on the thread that runs frames and draws: the picture
+    // budget may release pictures there while they are being made.
+    static const bool drawing = (textures::setDrawingThread(), true);
+    (void)drawing;
     return s;
 }
 

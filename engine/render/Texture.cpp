@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -22,8 +23,9 @@ std::shared_ptr<Texture> Texture::create(int width, int height, std::vector<uint
 struct TextureBudget {
     std::mutex lock;
     std::unordered_set<const Texture*> releasable;
-    size_t budget = 16u * 1024 * 1024;
+    size_t budget = 4u * 1024 * 1024;
     std::atomic<unsigned long long> frame{1};
+    std::thread::id drawing;  // the thread that ends frames
 
     static TextureBudget& get() {
         static TextureBudget* b = new TextureBudget;  // outlives every texture
@@ -36,15 +38,15 @@ struct TextureBudget {
         return total;
     }
 
-    void endFrame() {
-        const unsigned long long now = frame.fetch_add(1);
-        std::lock_guard<std::mutex> hold(lock);
+    // Releases idle pictures (not drawn in this frame or the one before;
+    // never drawn counts as idle), oldest first, while over the budget.
+    // Called with the lock held.
+    void trim(unsigned long long now, const Texture* keep) {
         size_t total = 0;
         std::vector<const Texture*> idle;
         for (const Texture* t : releasable) {
             total += t->rgba_.size();
-            // Not drawn in this frame or the one before.
-            if (!t->rgba_.empty() && t->lastDrawn_ + 1 < now) idle.push_back(t);
+            if (t != keep && !t->rgba_.empty() && (t->lastDrawn_ == 0 || t->lastDrawn_ + 1 < now)) idle.push_back(t);
         }
         if (total <= budget || idle.empty()) return;
         std::sort(idle.begin(), idle.end(),
@@ -55,6 +57,20 @@ struct TextureBudget {
             t->release();
         }
     }
+
+    void endFrame() {
+        std::lock_guard<std::mutex> hold(lock);
+        drawing = std::this_thread::get_id();
+        trim(frame.fetch_add(1), nullptr);
+    }
+
+    // A new decoded picture: on the drawing thread (which alone draws, so no
+    // picture is in use), the budget holds while a long list is being built.
+    void added(const Texture* t) {
+        std::lock_guard<std::mutex> hold(lock);
+        releasable.insert(t);
+        if (drawing == std::this_thread::get_id()) trim(frame.load(), t);
+    }
 };
 
 std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) {
@@ -63,9 +79,7 @@ std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) {
     auto tex = create(img->width, img->height, std::move(img->rgba));
     if (!tex) return nullptr;
     tex->bytes_ = bytes;
-    auto& b = TextureBudget::get();
-    std::lock_guard<std::mutex> hold(b.lock);
-    b.releasable.insert(tex.get());
+    TextureBudget::get().added(tex.get());
     return tex;
 }
 
@@ -78,9 +92,7 @@ std::shared_ptr<Texture> Texture::fromBytesDeferred(const std::string& bytes) {
         return nullptr;
     auto tex = std::make_shared<Texture>(w, h, std::vector<uint8_t>());
     tex->bytes_ = bytes;
-    auto& b = TextureBudget::get();
-    std::lock_guard<std::mutex> hold(b.lock);
-    b.releasable.insert(tex.get());
+    TextureBudget::get().added(tex.get());
     return tex;
 }
 
@@ -227,6 +239,12 @@ size_t decodedBytes() {
 }
 
 void endFrame() { TextureBudget::get().endFrame(); }
+
+void setDrawingThread() {
+    auto& b = TextureBudget::get();
+    std::lock_guard<std::mutex> hold(b.lock);
+    b.drawing = std::this_thread::get_id();
+}
 
 }  // namespace textures
 

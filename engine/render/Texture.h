@@ -88,6 +88,9 @@ size_t decodedBudget();
 size_t decodedBytes();
 // Ends a frame: counts it and enforces the budget (the renderer calls it).
 void endFrame();
+// Names the calling thread as the one that draws (the stage does): pictures
+// made on it are held to the budget as they are made, not only at frame ends.
+void setDrawingThread();
 
 }  // namespace textures
 

@@ -150,3 +150,15 @@ TEST_F(LazyDraw, APictureWithinTheBudgetStaysDecodedOffScreen) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_TRUE(picture->decoded());
 }
+
+TEST_F(LazyDraw, PicturesMadeForAListBeyondTheBudgetHoldIt) {
+    std::vector<uint8_t> straight;
+    const std::string bytes = softPicture(h_.writableDir(), 32, 32, &straight);
+    const size_t one = straight.size();
+    textures::setDecodedBudget(textures::decodedBytes() + 2 * one);
+    std::vector<TexturePtr> list;
+    for (int i = 0; i < 10; ++i) list.push_back(Texture::fromBytes(bytes));
+    EXPECT_LE(textures::decodedBytes(), textures::decodedBudget());
+    EXPECT_TRUE(list.back()->decoded());  // the newest is kept
+    for (const auto& t : list) EXPECT_EQ(t->pixels(), straight);
+}
