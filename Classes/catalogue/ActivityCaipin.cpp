@@ -1,8 +1,8 @@
 #include "catalogue/ActivityCaipin.h"
 
-#include "account/Login.h"
 #include "catalogue/CatalogueScreen.h"
 #include "catalogue/CatalogueScreens.h"
+#include "catalogue/LoginGate.h"
 #include "home/MainScene.h"
 #include "shell/AddToCart.h"
 #include "home/TopBar.h"
@@ -130,20 +130,16 @@ void ActivityCaipin::ClickGouwuche(eng::Node*) {
 }
 
 void ActivityCaipin::showLoginGate() {
-    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&ActivityCaipin::DoNothing, this),
-                                        PublicClass::BindTap(&ActivityCaipin::ClickGotoLogin, this));
+    m_gate.show(this, PublicClass::BindTap(&ActivityCaipin::DoNothing, this),
+                PublicClass::BindTap(&ActivityCaipin::ClickGotoLogin, this));
 }
 
 void ActivityCaipin::ClickGotoLogin(eng::Node*) {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-    eng::NotificationCenter::instance().observe(this, Login::kResultName,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
 }
 
 void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, Login::kResultName);
+    LoginGate::loginClosed(this);
     if (!islogined) return;
     if (!m_pendingId.empty()) {
         AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
@@ -153,10 +149,7 @@ void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
     CatalogueScreens::openCart();
 }
 
-void ActivityCaipin::DoNothing(eng::Node*) {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-}
+void ActivityCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 
 void ActivityCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
 
 class ActivityCaipin : public eng::Layer, public eng::ScrollViewDelegate {
@@ -65,5 +66,5 @@ private:
     std::shared_ptr<eng::MenuItem> m_cartButton;
     // The grid with its state (page index, joined replies, drag flag, view).
     DishGrid m_list;
-    eng::NodePtr m_dialog;
+    LoginGate m_gate;
 };

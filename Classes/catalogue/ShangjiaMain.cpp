@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "account/Login.h"
 #include "catalogue/CatalogueScreen.h"
 #include "catalogue/CatalogueScreens.h"
+#include "catalogue/LoginGate.h"
 #include "home/MainScene.h"
 #include "home/TopBar.h"
 #include "shell/AddToCart.h"
@@ -313,14 +313,11 @@ void ShangjiaMain::AddGouwuche(eng::Node* sender) {
 }
 
 void ShangjiaMain::ClickGotoLogin(eng::Node*) {
-    closeDialog();
-    eng::NotificationCenter::instance().observe(this, Login::kResultName,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
 }
 
 void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, Login::kResultName);
+    LoginGate::loginClosed(this);
     if (islogined) AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
 }
 
@@ -333,27 +330,19 @@ void ShangjiaMain::doshoucang(eng::Node*) {
 }
 
 void ShangjiaMain::ClickGotoLogin2(eng::Node*) {
-    closeDialog();
-    eng::NotificationCenter::instance().observe(this, Login::kResultName,
-                                                [this](const eng::ObjectPtr& v) { AfterLogin2(v); });
-    eng::Stage::instance().pushScene(Login::scene());
+    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin2(v); });
 }
 
 void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) {
-    eng::NotificationCenter::instance().remove(this, Login::kResultName);
+    LoginGate::loginClosed(this);
     if (islogined) sendToggle();
 }
 
 void ShangjiaMain::showLoginGate(eng::MenuItem::Handler onOk) {
-    m_dialog = AddToCart::showLoginGate(this, PublicClass::BindTap(&ShangjiaMain::DoNothing, this), std::move(onOk));
+    m_gate.show(this, PublicClass::BindTap(&ShangjiaMain::DoNothing, this), std::move(onOk));
 }
 
-void ShangjiaMain::closeDialog() {
-    PublicClass::CloseTanKuang(this, m_dialog);
-    m_dialog.reset();
-}
-
-void ShangjiaMain::DoNothing(eng::Node*) { closeDialog(); }
+void ShangjiaMain::DoNothing(eng::Node*) { m_gate.close(); }
 
 void ShangjiaMain::ChangeLabel(eng::Node* sender) {
     if (SortBarRule::MoveMark(sender, m_shucaitype)) requestFirstPage();

@@ -17,6 +17,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
 #include "shell/SortBarRule.h"
 
@@ -107,7 +108,6 @@ private:
     void sendToggle();
     void requestFirstPage();
     void showLoginGate(eng::MenuItem::Handler onOk);
-    void closeDialog();
 
     int m_topHeight = 0;
     std::string m_shopId;
@@ -124,7 +124,8 @@ private:
     // The dish grid with its state (page index, joined replies, drag flag, view).
     DishGrid m_list;
     std::string m_pendingId;
-    eng::NodePtr m_dialog;
+    // The login dialog of adding a dish and of the favourite.
+    LoginGate m_gate;
     // A favourite toggle is on its way: further taps wait for its answer.
     bool m_togglePending = false;
     // The banner path ([9] of the merchant reply) while its download was asked for.
