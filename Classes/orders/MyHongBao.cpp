@@ -4,8 +4,7 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
-#include "home/TopBar.h"
-#include "engine/scene/Sprite.h"
+#include "orders/OrdersKit.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -87,8 +86,7 @@ bool MyHongBao::init(const std::string& kind) {
 }
 
 eng::NodePtr MyHongBao::CreateTopInfo() {
-    return TopBar::create("我的红包", PublicClass::BindTap(&MyHongBao::menuCloseCallback, this),
-                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
+    return OrdersKit::CreateTopBar("我的红包", &MyHongBao::menuCloseCallback, this);
 }
 
 // ---- The reply ---------------------------------------------------------------------------
@@ -112,12 +110,7 @@ void MyHongBao::LoadInfoCallBack(const std::string& reply) {
 
 eng::NodePtr MyHongBao::CreateCard(const std::string& coupon, int y) {
     const Card c = ReadCard(coupon);
-    eng::NodePtr card = PublicClass::CreSprite("res/newnew/hongbaoback.png", 0, 0, 0, y);
-    if (!card) {
-        card = eng::Sprite::createEmpty(eng::Size(m_winSize.width, kCardHeight));
-        card->setAnchor(0, 0);
-        card->setPosition(0, static_cast<float>(y));
-    }
+    auto card = OrdersKit::Picture("res/newnew/hongbaoback.png", 0, 0, 0, static_cast<float>(y));
     auto sign = PublicClass::CreLabelTTF("¥", 36, c.amountColour, 0, 0, 0, 65);
     auto amount = PublicClass::CreLabelTTF(c.amount, 82, c.amountColour, 0, 0, 0, 55);
     auto decimals = PublicClass::CreLabelTTF(".0", 36, c.amountColour, 0, 0, 0, 65);

@@ -2,18 +2,15 @@
 
 #include <cstdio>
 
-#include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
-#include "home/TopBar.h"
 #include "engine/scene/Label.h"
 #include "orders/JiesuanCenter.h"
+#include "orders/OrdersKit.h"
 #include "orders/PingJia.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 
@@ -181,8 +178,7 @@ bool MyOrder::init(int tab, int mode) {
 }
 
 eng::NodePtr MyOrder::CreateTopInfo() {
-    return TopBar::create("我的订单", PublicClass::BindTap(&MyOrder::menuCloseCallback, this),
-                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
+    return OrdersKit::CreateTopBar("我的订单", &MyOrder::menuCloseCallback, this);
 }
 
 eng::Node* MyOrder::content() const { return m_scrollView ? m_scrollView->container().get() : nullptr; }
@@ -251,12 +247,7 @@ void MyOrder::LoadInfoCallBack(const std::string& reply) {
 void MyOrder::addHeader(eng::Node* content, size_t first, int y) {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     const Veg& line = m_lines[first];
-    eng::NodePtr header = PublicClass::CreSprite("res/order/dingdanbg.png", 0, 0, 0, y);
-    if (!header) {
-        header = eng::Sprite::createEmpty(eng::Size(static_cast<float>(W), kHeaderHeight));
-        header->setAnchor(0, 0);
-        header->setPosition(0, static_cast<float>(y));
-    }
+    auto header = OrdersKit::Picture("res/order/dingdanbg.png", 0, 0, 0, static_cast<float>(y));
     header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, kGrey, 0, 0.5f, 35, 138));
     const auto receiver = ReceiverLines(line.receiver);
     if (!receiver.empty()) {
@@ -307,21 +298,16 @@ eng::NodePtr MyOrder::CreateOneItem(Veg line, int x, int y, int tag) {
     row->addChild(PublicClass::CreLabelTTF(line.name, 30, kDark, 0, 0.5f, 220, 132));
     row->addChild(PublicClass::CreLabelTTF(formatted("¥%0.2f", line.price), 30, kPriceRed, 0, 0.5f, 634, 132));
     row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(line.num), 28, kGrey, 0, 0.5f, 634, 30));
-    if (line.picurl.empty()) return row;
-
-    const std::string file = PicCache::cachedFilePath(line.picurl);
-    auto cached = file.empty() ? std::nullopt : eng::files::read(file);
-    if (cached && !cached->empty()) {
-        placeRowPicture(row.get(), *cached);
-    } else {
+    bool download = false;
+    if (auto picture = OrdersKit::CachedPicture(line.picurl, 145, 143, download)) {
+        placeRowPicture(row.get(), picture);
+    } else if (download) {
         PublicClass::GetPicByHttp(line.picurl, tag, &MyOrder::onHttpRequestCompleted, this);
     }
     return row;
 }
 
-void MyOrder::placeRowPicture(eng::Node* row, const std::string& bytes) {
-    auto picture = PublicClass::CreSpriteWithData(bytes, 145, 143);
-    if (!picture) return;
+void MyOrder::placeRowPicture(eng::Node* row, const eng::SpritePtr& picture) {
     picture->setAnchor(0, 0.5f);
     picture->setPosition(35, static_cast<float>(m_rowHeight / 2));
     row->removeChildByTag(kRowPictureTag);
@@ -329,20 +315,16 @@ void MyOrder::placeRowPicture(eng::Node* row, const std::string& bytes) {
 }
 
 void MyOrder::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response || !response->request()) return;
-    const std::string& tag = response->request()->tag();
-    eng::log::debug("%s completed", tag.c_str());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        return;
-    }
+    if (!response || !response->succeeded() || !response->request()) return;
     // Row tags are reused by every reload: the picture goes only to a row
     // that still shows a line with the path it was asked for.
-    const int index = PublicClass::ToInt(tag);
+    const int index = PublicClass::ToInt(response->request()->tag());
     eng::Node* rows = content();
     if (!rows || index < 0 || static_cast<size_t>(index) >= m_lines.size()) return;
-    if (response->request()->url() != dataIP + m_lines[static_cast<size_t>(index)].picurl) return;
-    if (auto row = rows->childByTag(index)) placeRowPicture(row.get(), response->data());
+    if (m_lines[static_cast<size_t>(index)].picurl != OrdersKit::RequestedPath(response)) return;
+    auto row = rows->childByTag(index);
+    auto picture = PublicClass::CreSpriteWithData(response->data(), 145, 143);
+    if (row && picture) placeRowPicture(row.get(), picture);
 }
 
 // ---- Tabs ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "shell/Veg.h"
 
@@ -136,7 +137,7 @@ private:
     void markTab(int tab);
     void addHeader(eng::Node* content, size_t first, int y);
     void addFooter(eng::Node* content, size_t last, int y);
-    void placeRowPicture(eng::Node* row, const std::string& bytes);
+    void placeRowPicture(eng::Node* row, const eng::SpritePtr& picture);
 
     int m_topHeight = 0;
     int m_rowHeight = kRowHeight;

@@ -1,15 +1,12 @@
 #include "orders/PingJia.h"
 
-#include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Stage.h"
-#include "home/TopBar.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "orders/OrdersKit.h"
 #include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 
@@ -114,12 +111,7 @@ bool PingJia::init(const std::string& orderId) {
     m_topHeight = kTopBarHeight;
     addChild(CreateTopInfo(), 1, kTopBarTag);
 
-    m_formPicture = PublicClass::CreSprite("res/pingjia/pingjiabg.png", 0, 1, 0, H - m_topHeight);
-    if (!m_formPicture) {
-        m_formPicture = eng::Sprite::createEmpty(eng::Size(static_cast<float>(W), kFormHeight));
-        m_formPicture->setAnchor(0, 1);
-        m_formPicture->setPosition(0, static_cast<float>(H - m_topHeight));
-    }
+    m_formPicture = OrdersKit::Picture("res/pingjia/pingjiabg.png", 0, 1, 0, static_cast<float>(H - m_topHeight));
     addChild(m_formPicture, 2, kFormTag);
     m_topHeight += kFormHeight;
 
@@ -134,8 +126,7 @@ bool PingJia::init(const std::string& orderId) {
 }
 
 eng::NodePtr PingJia::CreateTopInfo() {
-    return TopBar::create("评价", PublicClass::BindTap(&PingJia::menuCloseCallback, this),
-                          static_cast<int>(m_winSize.width), static_cast<int>(m_winSize.height));
+    return OrdersKit::CreateTopBar("评价", &PingJia::menuCloseCallback, this);
 }
 
 eng::EditBox* PingJia::textBox() const {
@@ -157,14 +148,11 @@ void PingJia::LoadInfoCallBack(const std::string& reply) {
     m_shopId = PublicClass::Field(f, 0);
     m_picPath = PublicClass::Field(f, 1);
 
-    if (!m_picPath.empty()) {
-        const std::string file = PicCache::cachedFilePath(m_picPath);
-        auto cached = file.empty() ? std::nullopt : eng::files::read(file);
-        if (cached && !cached->empty()) {
-            placePicture(*cached);
-        } else {
-            PublicClass::GetPicByHttp(m_picPath, kPictureTag, &PingJia::onHttpRequestCompleted, this);
-        }
+    bool download = false;
+    if (auto picture = OrdersKit::CachedPicture(m_picPath, kPictureWidth, kPictureHeight, download)) {
+        placePicture(picture);
+    } else if (download) {
+        PublicClass::GetPicByHttp(m_picPath, kPictureTag, &PingJia::onHttpRequestCompleted, this);
     }
     buildInputs(PublicClass::Field(f, 2));
 }
@@ -220,27 +208,20 @@ void PingJia::buildInputs(const std::string& title) {
     addChild(submitMenu, 1, kSubmitMenuTag);
 }
 
-void PingJia::placePicture(const std::string& bytes) {
-    auto picture = PublicClass::CreSpriteWithData(bytes, kPictureWidth, kPictureHeight);
-    if (!picture) return;
+void PingJia::placePicture(const eng::SpritePtr& picture) {
     picture->setPosition(kPictureX, kPictureY);
     m_formPicture->removeChildByTag(kPictureTag);
     m_formPicture->addChild(picture, 1, kPictureTag);
 }
 
 void PingJia::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!response || !response->request()) return;
-    const std::string& tag = response->request()->tag();
-    eng::log::debug("%s completed", tag.c_str());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        return;
-    }
-    if (PublicClass::ToInt(tag) != kPictureTag) return;
+    if (!response || !response->succeeded() || !response->request()) return;
+    if (PublicClass::ToInt(response->request()->tag()) != kPictureTag) return;
     const std::string& bytes = response->data();
-    if (!PublicClass::CreSpriteWithData(bytes)) return;
+    auto picture = PublicClass::CreSpriteWithData(bytes, kPictureWidth, kPictureHeight);
+    if (!picture) return;
     PublicClass::savePic(m_picPath, bytes.data(), bytes.size());
-    placePicture(bytes);
+    placePicture(picture);
 }
 
 // ---- Taps ----------------------------------------------------------------------------------

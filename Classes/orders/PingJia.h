@@ -14,6 +14,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
 
 class PingJia : public eng::Layer, public eng::EditBoxDelegate {
@@ -90,7 +91,7 @@ public:
 private:
     void observe(const std::string& name, void (PingJia::*handler)(const std::string&));
     void buildInputs(const std::string& title);
-    void placePicture(const std::string& bytes);
+    void placePicture(const eng::SpritePtr& picture);
 
     std::string m_orderId;
     std::string m_shopId;
