@@ -92,6 +92,8 @@ struct GroupingCase {
     int height;
 };
 
+void PrintTo(const GroupingCase& c, std::ostream* os) { *os << c.name; }
+
 class OrderGrouping : public ::testing::TestWithParam<GroupingCase> {};
 
 TEST_P(OrderGrouping, OrdersFollowChangesOfIdFromLineToLine) {
@@ -289,7 +291,7 @@ TEST_F(MyOrderTest, MerchantFooterShipsAtTheRightAndRefusesBeside) {
 TEST_F(MyOrderTest, ATabTapMarksAtOnceKeepsTheOldListUntilTheReplyAndTheSameTabSendsNothing) {
     open(0, 1, entry("A", -2));
     tapNode(tab(0));
-    h.advance(0.2f);
+    idle(0.2f);
     EXPECT_EQ(posts().size(), 1u) << "the selected tab again";
 
     stub.on("APP_ZEL.aspx", "25", {200, entry("B", 1), 0.3});
@@ -318,6 +320,8 @@ struct ActionCase {
     int tabAfter;
 };
 
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+
 class MyOrderActions : public MyOrderTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(MyOrderActions, ReplyDecidesMessageAndReload) {
@@ -329,9 +333,11 @@ TEST_P(MyOrderActions, ReplyDecidesMessageAndReload) {
                             : c.mode == 2                ? "FahuoCallBack"
                                                          : "QuerenShouhuo";
     tapAndAnswer(footerButton(0, c.button), tag);
-    h.advance(0.2f);
-    // The reload is sent at once, but reaches the stub from another thread.
-    stub.waitForRequests(c.reloads ? 3u : 2u, 5.0);
+    if (c.reloads) {
+        ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
+    } else {
+        idle(0.2f);
+    }
     const auto sent = posts();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[1].form("type"), c.type);
@@ -405,7 +411,7 @@ TEST_F(MyOrderTest, ReviewOpensTheFormAndOnlyASubmittedReviewReloads) {
 
     form->menuCloseCallback(nullptr);  // back: "0"
     h.frame();
-    h.advance(0.2f);
+    idle(0.2f);
     EXPECT_EQ(posts().size(), 2u);
     EXPECT_FALSE(eng::NotificationCenter::instance().observes(order.get(), "AfterPingjia"));
 
@@ -462,11 +468,11 @@ TEST_F(MyOrderDelete, CancelClosesAndSendsNothing) {
     auto texts = labelsOf(dialog());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "确实要删除该订单吗？"), texts.end());
     tapNode(footerButton(0));
-    h.advance(0.2f);
+    idle(0.2f);
     EXPECT_EQ(posts().size(), 1u) << "the dialog is modal";
     tapNode(dialogButton(0));
     EXPECT_EQ(dialog(), nullptr);
-    h.advance(0.2f);
+    idle(0.2f);
     EXPECT_EQ(posts().size(), 1u);
 }
 
@@ -483,8 +489,11 @@ TEST_F(MyOrderDelete, OkDeletesTheTappedOrderOfSeveralLinesAndReloadsOnlyOnOne) 
         stub.on("APP_ZEL.aspx", "24", {200, row.reply});
         tapNode(deleteButton(1));
         tapAndAnswer(dialogButton(1), "DeleteCallBack");
-        h.advance(0.2f);
-        stub.waitForRequests(row.requests, 5.0);
+        if (row.requests == 3) {
+            ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
+        } else {
+            idle(0.2f);
+        }
         const auto sent = posts();
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[1].body, "type=24&userid=u+7&thisrand=r%2B1%2F2&OrderID=B");
@@ -540,9 +549,8 @@ TEST_F(MyOrderTest, BackPopsOncePostsOnceAndDropsLaterReplies) {
     h.frame();
     EXPECT_EQ(std::count(sceneChanges.begin(), sceneChanges.end(), "pop"), 1);
     EXPECT_EQ(postedCount("AfterCheckOrder"), 1u);
-    h.advance(0.6f);
-    h.runUntil([&] { return stub.requestCount() >= 2; });
-    h.advance(0.5f);
+    ASSERT_TRUE(h.runUntil([&] { return stub.requestCount() >= 2; }));
+    idle(0.6f);
     EXPECT_EQ(order->lines()[0].orderid, "A") << "a reply after the close is dropped";
     EXPECT_EQ(postedCount("AfterCheckOrder"), 1u);
 }
@@ -614,7 +622,7 @@ TEST_P(MyOrderFailures, ListRequestAfterATabTap) {
     h.runUntil([&] {
         return !eng::NotificationCenter::instance().observes(order.get(), "LoadInfoCallBack") || !h.messages().empty();
     });
-    h.advance(0.2f);
+    idle(0.2f);
     if (stub::isNetworkFailure(f)) {
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"您当前网络环境不给力哦"});
         EXPECT_EQ(markedTabs(4), std::vector<int>{2}) << "the new tab stays marked";
@@ -657,7 +665,7 @@ TEST_F(MyOrderTest, ActionRequestsFailingLeaveTheListAndTwoTapsSendTwice) {
     tapNode(footerButton(0));
     ASSERT_TRUE(answered(order.get(), "QuerenShouhuo"));
     ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
-    h.advance(0.5f);
+    idle(0.3f);
     size_t confirms = 0;
     for (const auto& r : posts()) confirms += r.form("type") == "26";
     EXPECT_EQ(confirms, 3u);

@@ -211,6 +211,8 @@ struct SubmitCase {
     bool accepted;
 };
 
+void PrintTo(const SubmitCase& c, std::ostream* os) { *os << c.name; }
+
 class PingJiaSubmit : public PingJiaTest, public ::testing::WithParamInterface<SubmitCase> {};
 
 TEST_P(PingJiaSubmit, ANumberAboveZeroClosesWithOne) {
