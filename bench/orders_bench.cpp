@@ -12,8 +12,6 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Files.h"
-#include "engine/platform/Image.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 #include "orders/MyHongBao.h"
@@ -26,7 +24,7 @@ namespace {
 constexpr int kW = 750, kH = 1334;
 constexpr int kPictures = 20;
 
-std::string picturePath(int i) { return "Images/order/o" + std::to_string(i % kPictures) + ".png"; }
+std::string picturePath(int i) { return "Images/order/o" + std::to_string(i % kPictures) + ".jpg"; }
 
 // `n` order entries, two per order, with or without picture paths.
 std::string orderReply(int n, bool pictures) {
@@ -67,11 +65,7 @@ struct Engine {
         harness.frame();
     }
     void cachePictures() {
-        std::vector<uint8_t> px(145 * 143 * 4, 150);
-        const std::string file = eng::files::writableDir() + "bench-picture.png";
-        eng::Image::savePng(file, 145, 143, px.data());
-        const std::string bytes = eng::files::read(file).value_or("");
-        for (int i = 0; i < kPictures; ++i) eng::files::writeAtomic(PicCache::cachedFilePath(picturePath(i)), bytes);
+        for (int i = 0; i < kPictures; ++i) bench::cachePicture(PicCache::fileNameOf(picturePath(i)), i, 145, 143);
     }
 };
 

@@ -110,7 +110,7 @@ void MyHongBao::LoadInfoCallBack(const std::string& reply) {
 
 eng::NodePtr MyHongBao::CreateCard(const std::string& coupon, int y) {
     const Card c = ReadCard(coupon);
-    auto card = OrdersKit::Picture("res/newnew/hongbaoback.png", 0, 0, 0, static_cast<float>(y));
+    auto card = PublicClass::CreSpriteOrEmpty("res/newnew/hongbaoback.png", 0, 0, 0, static_cast<float>(y));
     auto sign = PublicClass::CreLabelTTF("¥", 36, c.amountColour, 0, 0, 0, 65);
     auto amount = PublicClass::CreLabelTTF(c.amount, 82, c.amountColour, 0, 0, 0, 55);
     auto decimals = PublicClass::CreLabelTTF(".0", 36, c.amountColour, 0, 0, 0, 65);

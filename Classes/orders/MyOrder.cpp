@@ -247,7 +247,7 @@ void MyOrder::LoadInfoCallBack(const std::string& reply) {
 void MyOrder::addHeader(eng::Node* content, size_t first, int y) {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     const Veg& line = m_lines[first];
-    auto header = OrdersKit::Picture("res/order/dingdanbg.png", 0, 0, 0, static_cast<float>(y));
+    auto header = PublicClass::CreSpriteOrEmpty("res/order/dingdanbg.png", 0, 0, 0, static_cast<float>(y));
     header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, kGrey, 0, 0.5f, 35, 138));
     const auto receiver = ReceiverLines(line.receiver);
     if (!receiver.empty()) {

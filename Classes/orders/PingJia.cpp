@@ -111,7 +111,7 @@ bool PingJia::init(const std::string& orderId) {
     m_topHeight = kTopBarHeight;
     addChild(CreateTopInfo(), 1, kTopBarTag);
 
-    m_formPicture = OrdersKit::Picture("res/pingjia/pingjiabg.png", 0, 1, 0, static_cast<float>(H - m_topHeight));
+    m_formPicture = PublicClass::CreSpriteOrEmpty("res/pingjia/pingjiabg.png", 0, 1, 0, static_cast<float>(H - m_topHeight));
     addChild(m_formPicture, 2, kFormTag);
     m_topHeight += kFormHeight;
 
