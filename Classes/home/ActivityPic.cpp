@@ -94,7 +94,7 @@ eng::Node* ActivityPic::pictureContainer() const {
 // ---- Replies ----------------------------------------------------------------------
 
 void ActivityPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (PicCache::completedTag(response) == kPictureTag && response->succeeded()) placePicture(response->data());
+    if (PicCache::completedWith(response, kPictureTag)) placePicture(response->data());
 }
 
 // ---- Taps ----------------------------------------------------------------------------

@@ -289,12 +289,10 @@ bool ShanghuCenter::placeShopPicture(const std::string& bytes) {
 }
 
 void ShanghuCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!PicCache::logCompletion(response)) return;
-    const eng::HttpRequestPtr request = response->request();
-    if (!request || PublicClass::ToInt(request->tag()) != kShopPictureRequest) return;
+    if (!PicCache::completedWith(response, kShopPictureRequest)) return;
     // Only while the page still shows that shop picture; only what decodes
     // is shown and kept.
-    if (m_shopPic.empty() || request->url() != dataIP + m_shopPic) return;
+    if (m_shopPic.empty() || !response->request() || response->request()->url() != dataIP + m_shopPic) return;
     const std::string& data = response->data();
     if (placeShopPicture(data)) PublicClass::savePic(m_shopPic, data.data(), data.size());
 }

@@ -290,7 +290,7 @@ void GouWuChe::doinit(const std::string& reply) {
 
 void GouWuChe::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response || !response->succeeded() || !m_scrollView) return;
-    const int tag = PublicClass::ToInt(response->request() ? response->request()->tag() : std::string());
+    const int tag = OrdersKit::RequestedTag(response);
     const int i = tag - kRowTagBase;
     eng::Node* rowNode = row(i);
     // Tags are reused by every load: place the picture only on a row that

@@ -341,7 +341,7 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
         return;
     }
     if (!m_scrollView || !m_scrollView->container()) return;
-    const int tag = PublicClass::ToInt(response->request() ? response->request()->tag() : std::string());
+    const int tag = OrdersKit::RequestedTag(response);
     auto row = m_scrollView->container()->childByTag(tag);
     if (!row) return;
     auto picture = PublicClass::CreSpriteWithData(response->data(), 79, 79);

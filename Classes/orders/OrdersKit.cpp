@@ -42,6 +42,10 @@ std::string OrdersKit::RequestedPath(const eng::HttpResponsePtr& response) {
     return url.substr(dataIP.size());
 }
 
+int OrdersKit::RequestedTag(const eng::HttpResponsePtr& response) {
+    return PublicClass::ToInt(response && response->request() ? response->request()->tag() : std::string());
+}
+
 std::string OrdersKit::LabelPart(const std::string& entry) {
     std::vector<std::string> parts;
     PublicClass::split(entry, "|", parts);

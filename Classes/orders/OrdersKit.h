@@ -51,6 +51,8 @@ public:
 
     // The path a picture download asked for: its URL after the service base URL.
     static std::string RequestedPath(const eng::HttpResponsePtr& response);
+    // The tag of the download a response answers, read as a number (0 without one).
+    static int RequestedTag(const eng::HttpResponsePtr& response);
 
     // The text before the first '|' of a "label|value" text, and the part
     // after it up to a further '|'.

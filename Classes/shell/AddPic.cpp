@@ -68,9 +68,7 @@ eng::Node* AddPic::picture() const {
 }
 
 void AddPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (!PicCache::logCompletion(response)) return;
-    if (response->request() && PublicClass::ToInt(response->request()->tag()) == kPictureTag)
-        showPicture(response->data());
+    if (PicCache::completedWith(response, kPictureTag)) showPicture(response->data());
 }
 
 void AddPic::updateTime(float) { leave(); }

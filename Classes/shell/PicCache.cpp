@@ -43,15 +43,27 @@ std::string PicCache::cachedFilePath(const std::string& path) {
     return isCacheableName(name) ? eng::files::writableDir() + name : std::string();
 }
 
+namespace {
+
+// Writes the debug lines of a picture completion (tag, status, failure);
+// gives the request's tag.
+std::string logResponse(const eng::HttpResponse& response) {
+    const std::string tag = response.request() ? response.request()->tag() : std::string();
+    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
+    eng::log::debug("response code: %ld", response.statusCode());
+    if (!response.succeeded()) {
+        eng::log::write("response failed");
+        eng::log::debug("error buffer: %s", response.errorText().c_str());
+    }
+    return tag;
+}
+
+}  // namespace
+
 bool PicCache::logCompletion(const eng::HttpResponsePtr& response) {
     if (!response) return false;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    if (response->succeeded()) return true;
-    eng::log::write("response failed");
-    eng::log::debug("error buffer: %s", response->errorText().c_str());
-    return false;
+    logResponse(*response);
+    return response->succeeded();
 }
 
 void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
@@ -71,14 +83,12 @@ void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Hand
 
 int PicCache::completedTag(const eng::HttpResponsePtr& response) {
     if (!response) return -1;
-    const std::string tag = response->request() ? response->request()->tag() : std::string();
-    if (!tag.empty()) eng::log::debug("%s completed", tag.c_str());
-    eng::log::debug("response code: %ld", response->statusCode());
-    if (!response->succeeded()) {
-        eng::log::write("response failed");
-        eng::log::debug("error buffer: %s", response->errorText().c_str());
-    }
+    const std::string tag = logResponse(*response);
     return static_cast<int>(std::strtol(tag.c_str(), nullptr, 10));
+}
+
+bool PicCache::completedWith(const eng::HttpResponsePtr& response, int tag) {
+    return completedTag(response) == tag && response->succeeded();
 }
 
 std::vector<std::string> PicCache::readIndex() {

@@ -58,6 +58,9 @@ public:
     // the response (tag, status, failure) and gives its tag read as a number
     // (0 without one), whether the download succeeded or not.
     static int completedTag(const eng::HttpResponsePtr& response);
+    // The same first step for a screen that waits for one picture: true when
+    // the download of that tag succeeded (its bytes are the picture).
+    static bool completedWith(const eng::HttpResponsePtr& response, int tag);
 
     // Stores a picture that has decoded as the cache file of `path` and puts
     // the path at the newest place of the index, pruning the oldest entries

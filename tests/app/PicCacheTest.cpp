@@ -174,6 +174,28 @@ TEST_F(PicCacheTest, PruningNeverDeletesARefusedName) {
     EXPECT_EQ(eng::Store::instance().getString("k"), "v");
 }
 
+// A completion handler waiting for one picture goes on only for a download of
+// its tag that succeeded.
+TEST(PicCompletionTest, CompletedWithNeedsThatTagAndASuccess) {
+    auto request = [](const char* tag) {
+        auto r = eng::HttpRequest::create(eng::HttpMethod::Get, "http://127.0.0.1/Images/a.jpg");
+        r->setTag(tag);
+        return r;
+    };
+    const struct {
+        const char* name;
+        eng::HttpResponsePtr response;
+        bool expected;
+    } rows[] = {
+        {"its tag, succeeded", std::make_shared<eng::HttpResponse>(request("11"), true, 200, "p", "", false), true},
+        {"another tag", std::make_shared<eng::HttpResponse>(request("12"), true, 200, "p", "", false), false},
+        {"its tag, failed", std::make_shared<eng::HttpResponse>(request("11"), false, 500, "", "500", false), false},
+        {"no request", std::make_shared<eng::HttpResponse>(nullptr, true, 200, "p", "", false), false},
+        {"no response", nullptr, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(PicCache::completedWith(row.response, 11), row.expected) << row.name;
+}
+
 class PicDownloadTest : public PicCacheTest {
 protected:
     void SetUp() override {
