@@ -61,6 +61,8 @@ protected:
     }
     void reload(const std::string& reply) {
         eng::ScrollView* before = screen->scrollView();
+        // Held until the page is rebuilt, so the new view cannot take its address.
+        const auto keep = before ? before->self() : nullptr;
         service.on("fennory.aspx", "1005", {200, reply});
         screen->AfterCheckOrder(nullptr);
         ASSERT_TRUE(h.runUntil([&] { return screen->scrollView() != before; }));
@@ -337,6 +339,7 @@ TEST_F(ShanghuCenterTest, AReloadBeforeTheListReplyMovesTheReplyToTheDishsNewRow
     service.on("fennory.aspx", "1005", {200, kShop + "^2002|清蒸鲈鱼|12.5|12.5|-1*2001|红烧肉|28|32|-1", 0.3});
     service.on("fennory.aspx", "10051", {200, "1*1"});
     eng::ScrollView* before = screen->scrollView();
+    auto keep = before->self();  // its address stays taken while the page is rebuilt
     screen->AfterCheckOrder(nullptr);
     tap(listButton(1));
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
@@ -349,6 +352,7 @@ TEST_F(ShanghuCenterTest, AReloadBeforeTheListReplyMovesTheReplyToTheDishsNewRow
     h.clearRecords();
     service.on("fennory.aspx", "1005", {200, kShop + "^2003|杂粮煎饼|8|8|-1", 0.3});
     before = screen->scrollView();
+    keep = before->self();
     screen->AfterCheckOrder(nullptr);
     tap(listButton(1));  // dish 2001
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
@@ -581,6 +585,7 @@ TEST_F(ShanghuCenterTest, AnOrderButtonOpensTheMerchantsListAndItsCloseReloadsTh
         EXPECT_EQ(list->mode(), MyOrder::kMerchantMode);
 
         eng::ScrollView* before = screen->scrollView();
+        const auto keep = before ? before->self() : nullptr;  // its address stays taken
         service.on("fennory.aspx", "1005", {200, "|新店|0|x|8|22|0|0|0|0|0|0|1^"});
         tap(backButton(list));
         ASSERT_TRUE(h.runUntil([&] { return screen->scrollView() != before; })) << tag;
