@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ScreenTaps.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "home/MainScene.h"
@@ -78,9 +79,7 @@ public:
     // A tap in the middle of a node, as a finger would.
     void tapNode(eng::Node* node) {
         ASSERT_NE(node, nullptr);
-        const eng::Size s = node->contentSize();
-        const eng::Vec2 p = node->toWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        h.tap(p.x, p.y);
+        screentaps::tapOn(h, node);
         h.frame();
     }
     // The back button of a screen: the picture item in its top bar (tag 11).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "ServiceUrl.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
@@ -102,17 +103,10 @@ protected:
     // A tap at the middle of a node.
     void tapNode(eng::Node* node) {
         ASSERT_NE(node, nullptr);
-        const eng::Size s = node->contentSize();
-        const eng::Vec2 p = node->toWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        h.tap(p.x, p.y);
+        screentaps::tapOn(h, node);
     }
     // The POSTs of one type so far.
-    std::vector<stub::RecordedRequest> posts(const std::string& type) const {
-        std::vector<stub::RecordedRequest> out;
-        for (const auto& r : stub.requests())
-            if (r.method == "POST" && r.form("type") == type) out.push_back(r);
-        return out;
-    }
+    std::vector<stub::RecordedRequest> posts(const std::string& type) const { return stub.posts(type); }
     bool waitForPosts(const std::string& type, size_t n) {
         return h.runUntil([&] { return posts(type).size() >= n; }, 10);
     }

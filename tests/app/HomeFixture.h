@@ -53,15 +53,10 @@ protected:
     // Hands a reply to a handler as the transport does.
     static eng::ObjectPtr boxed(const std::string& text) { return eng::StringBox::create(text); }
 
-    size_t requestsOf(const std::string& type) const {
-        size_t n = 0;
-        for (const auto& r : stub.requests()) n += r.method == "POST" && r.form("type") == type;
-        return n;
-    }
+    size_t requestsOf(const std::string& type) const { return stub.posts(type).size(); }
     std::vector<std::string> bodiesOf(const std::string& type) const {
         std::vector<std::string> out;
-        for (const auto& r : stub.requests())
-            if (r.method == "POST" && r.form("type") == type) out.push_back(r.body);
+        for (const auto& r : stub.posts(type)) out.push_back(r.body);
         return out;
     }
     std::vector<std::string> gets() const {

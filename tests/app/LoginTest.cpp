@@ -61,11 +61,7 @@ public:
         enter(login->box(Login::kRegisterPasswordBox), password);
         enter(login->box(Login::kRegisterRepeatBox), password);
     }
-    size_t posts(const std::string& type) const {
-        size_t n = 0;
-        for (const auto& r : stub.requests()) n += r.method == "POST" && r.form("type") == type;
-        return n;
-    }
+    size_t posts(const std::string& type) const { return stub.posts(type).size(); }
 
     std::shared_ptr<Login> login;
 };

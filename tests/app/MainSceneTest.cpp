@@ -97,8 +97,7 @@ protected:
     // The bodies of the feed requests so far.
     std::vector<std::string> feedBodies() const {
         std::vector<std::string> out;
-        for (const auto& r : service.requests())
-            if (r.form("type") == "1001") out.push_back(r.body);
+        for (const auto& r : service.posts("1001")) out.push_back(r.body);
         return out;
     }
     void untilFeedRequests(size_t n) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "ServiceUrl.h"
 #include "engine/platform/Stage.h"
 #include "engine/scene/Label.h"
@@ -53,9 +54,7 @@ protected:
     // A tap at the middle of a node, as a finger would do it.
     void tap(eng::Node* node) {
         ASSERT_NE(node, nullptr);
-        const eng::Size s = node->contentSize();
-        const eng::Vec2 p = node->toWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-        h.tap(p.x, p.y);
+        screentaps::tapOn(h, node);
         h.frame();
     }
 
@@ -70,8 +69,8 @@ protected:
     // POSTs so far of a script and type ("" for a body without a type).
     std::vector<stub::RecordedRequest> posts(const std::string& script, const std::string& type) const {
         std::vector<stub::RecordedRequest> out;
-        for (const auto& r : service.requests())
-            if (r.method == "POST" && r.script() == script && r.form("type") == type) out.push_back(r);
+        for (const auto& r : service.posts(type))
+            if (r.script() == script) out.push_back(r);
         return out;
     }
     std::vector<std::string> messageTexts() const {

@@ -33,11 +33,7 @@ public:
         enter(recovery->box(getPassword::kRepeatBox), password);
     }
     std::string caption() const { return eng::labelText(recovery->codeButton()->childByTag(11).get()); }
-    size_t posts(const std::string& type) const {
-        size_t n = 0;
-        for (const auto& r : stub.requests()) n += r.form("type") == type;
-        return n;
-    }
+    size_t posts(const std::string& type) const { return stub.posts(type).size(); }
 
     std::shared_ptr<Login> login;
     std::shared_ptr<getPassword> recovery;

@@ -42,8 +42,7 @@ protected:
     }
     std::vector<std::string> feedBodies() const {
         std::vector<std::string> out;
-        for (const auto& r : service.requests())
-            if (r.form("type") == "1001") out.push_back(r.body);
+        for (const auto& r : service.posts("1001")) out.push_back(r.body);
         return out;
     }
 

@@ -42,11 +42,7 @@ public:
         return h.find(login->childByTag(login->mode() == 1 ? Login::kLoginPageTag : Login::kRegisterPageTag).get(),
                       {Login::kSocialMenuTag, tag});
     }
-    size_t socialRequests() const {
-        size_t n = 0;
-        for (const auto& r : stub.requests()) n += r.form("type") == "11";
-        return n;
-    }
+    size_t socialRequests() const { return stub.posts("11").size(); }
     std::shared_ptr<Login> login;
 };
 

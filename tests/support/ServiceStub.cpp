@@ -125,6 +125,13 @@ std::vector<RecordedRequest> ServiceStub::requests() const {
     return requests_;
 }
 
+std::vector<RecordedRequest> ServiceStub::posts(const std::string& type) const {
+    std::vector<RecordedRequest> out;
+    for (const auto& r : requests())
+        if (r.method == "POST" && r.form("type") == type) out.push_back(r);
+    return out;
+}
+
 size_t ServiceStub::requestCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_.size();

@@ -79,6 +79,8 @@ public:
     void picture(const std::string& path, std::string bytes, int status = 200, double delaySeconds = 0);
 
     std::vector<RecordedRequest> requests() const;
+    // The POSTs so far whose form field "type" is `type`, in arrival order.
+    std::vector<RecordedRequest> posts(const std::string& type) const;
     size_t requestCount() const;
     // Waits until at least `n` requests have arrived; false after `seconds`.
     bool waitForRequests(size_t n, double seconds = 5.0) const;
