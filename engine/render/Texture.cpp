@@ -19,6 +19,12 @@ std::shared_ptr<Texture> Texture::create(int width, int height, std::vector<uint
     return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
+std::shared_ptr<Texture> Texture::createPremultiplied(int width, int height, std::vector<uint8_t> rgba) {
+    auto tex = create(width, height, std::move(rgba));
+    if (tex) tex->premul_ = true;
+    return tex;
+}
+
 // Textures that keep their bytes, so the budget can release their pixels.
 struct TextureBudget {
     std::mutex lock;

@@ -16,6 +16,9 @@ class Texture : public Object {
 public:
     // nullptr when the size is not positive or the pixel count does not match.
     static std::shared_ptr<Texture> create(int width, int height, std::vector<uint8_t> rgba);
+    // The same from pixels already premultiplied (no copy, nothing to redo
+    // at the first draw).
+    static std::shared_ptr<Texture> createPremultiplied(int width, int height, std::vector<uint8_t> rgba);
     // Decodes PNG or JPEG bytes; nullptr when they are no picture. The texture
     // keeps the bytes, so its pixels can be released and decoded again.
     static std::shared_ptr<Texture> fromBytes(const std::string& bytes);

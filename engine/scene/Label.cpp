@@ -247,7 +247,9 @@ TexturePtr Label::texture() {
         fonts::drawLine(path, px, lines_[i], rgba, w, h, static_cast<int>(std::floor(x)),
                         static_cast<int>(std::floor(y)));
     }
-    texture_ = Texture::create(w, h, std::move(rgba));
+    // White ink: premultiplied, every channel is the coverage.
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3];
+    texture_ = Texture::createPremultiplied(w, h, std::move(rgba));
     return texture_;
 }
 
