@@ -85,6 +85,8 @@ std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) {
     auto tex = create(img->width, img->height, std::move(img->rgba));
     if (!tex) return nullptr;
     tex->bytes_ = bytes;
+    tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                   static_cast<unsigned char>(bytes[1]) == 0xD8;
     TextureBudget::get().added(tex.get());
     return tex;
 }
@@ -98,6 +100,8 @@ std::shared_ptr<Texture> Texture::fromBytesDeferred(const std::string& bytes) {
         return nullptr;
     auto tex = std::make_shared<Texture>(w, h, std::vector<uint8_t>());
     tex->bytes_ = bytes;
+    tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                   static_cast<unsigned char>(bytes[1]) == 0xD8;
     TextureBudget::get().added(tex.get());
     return tex;
 }
@@ -113,7 +117,7 @@ Texture::~Texture() {
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (!premul_ && !rgba_.empty()) return rgba_;
+    if ((!premul_ || opaque_) && !rgba_.empty()) return rgba_;
     if (straight_.empty()) {
         if (!bytes_.empty()) {
             auto img = Image::decode(bytes_);
@@ -160,7 +164,12 @@ const std::vector<uint8_t>& Texture::premultiplied() const {
             premul_ = false;
         }
     }
-    if (!premul_ && !rgba_.empty()) premultiplyInPlace();
+    if (!premul_ && !rgba_.empty()) {
+        if (opaque_)
+            premul_ = true;  // every alpha is 255: nothing to multiply
+        else
+            premultiplyInPlace();
+    }
     return rgba_;
 }
 

@@ -59,6 +59,7 @@ private:
     std::string bytes_;
     mutable std::vector<uint8_t> rgba_;
     mutable bool premul_ = false;
+    bool opaque_ = false;  // a JPEG: premultiplied and straight pixels are the same
     mutable std::vector<uint8_t> straight_;  // made on demand after premultiplying
     mutable unsigned long long lastDrawn_ = 0;
     friend struct TextureBudget;

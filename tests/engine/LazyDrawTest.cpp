@@ -107,9 +107,22 @@ TEST_F(LazyDraw, NodesOutsideTheFrameOrTheirClipAreNeverPrepared) {
     }
 }
 
-TEST_F(LazyDraw, AReleasedPictureComesBackIdenticalWhenItReturnsOnScreen) {
+// The same picture as a JPEG (opaque, lossy): its bytes and decoded pixels.
+std::string jpegOf(const std::string& dir, const std::vector<uint8_t>& rgba, int w, int h,
+                   std::vector<uint8_t>& decoded) {
+    const std::string path = dir + "soft.jpg";
+    EXPECT_TRUE(Image::saveJpeg(path, w, h, rgba.data()));
+    auto img = Image::load(path);
+    if (img) decoded = img->rgba;
+    return files::read(path).value_or("");
+}
+
+class ReleasedPicture : public LazyDraw, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReleasedPicture, ComesBackIdenticalWhenItReturnsOnScreen) {
     std::vector<uint8_t> straight;
-    const std::string bytes = softPicture(h_.writableDir(), 24, 20, &straight);
+    std::string bytes = softPicture(h_.writableDir(), 24, 20, &straight);
+    if (GetParam()) bytes = jpegOf(h_.writableDir(), straight, 24, 20, straight);
     auto picture = Texture::fromBytes(bytes);
     ASSERT_TRUE(picture);
     auto sprite = Sprite::createWithTexture(picture);
@@ -137,6 +150,9 @@ TEST_F(LazyDraw, AReleasedPictureComesBackIdenticalWhenItReturnsOnScreen) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_TRUE(picture->decoded());
 }
+
+INSTANTIATE_TEST_SUITE_P(PngAndJpeg, ReleasedPicture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Jpeg" : "Png"; });
 
 TEST_F(LazyDraw, APictureWithinTheBudgetStaysDecodedOffScreen) {
     const std::string bytes = softPicture(h_.writableDir(), 8, 8);
