@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "ScreenTaps.h"
 #include "account/Login.h"
 #include "catalogue/ShouCang.h"
 #include "merchant/ApplyShangjia.h"
@@ -62,8 +63,7 @@ protected:
     void tapEntry(int menu, int tag) {
         eng::Node* e = entry(menu, tag);
         ASSERT_NE(e, nullptr);
-        const eng::Vec2 p = e->toWorldSpace(eng::Vec2(e->contentSize().width / 2, e->contentSize().height / 2));
-        h.tap(p.x, p.y);
+        screentaps::tapOn(h, e);
         h.frame();
     }
     void backHome() {
@@ -113,8 +113,7 @@ TEST_F(MeTab, TheSignInTextOpensTheLoginScreen) {
     auto* menu = h.find(content(), {MainScene::kMeHeaderTag, MainScene::kMeNameTag});
     ASSERT_NE(menu, nullptr);
     eng::Node* text = menu->children().front().get();
-    const eng::Vec2 p = text->toWorldSpace(eng::Vec2(text->contentSize().width / 2, text->contentSize().height / 2));
-    h.tap(p.x, p.y);
+    screentaps::tapOn(h, text);
     h.frame();
     EXPECT_NE(dynamic_cast<Login*>(pushed()), nullptr);
     EXPECT_TRUE(observes("AfterLogin"));
