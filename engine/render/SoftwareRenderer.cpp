@@ -62,6 +62,21 @@ void narrow(double v0, double dv, double loV, double hiV, double& lo, double& hi
     hi = std::min(hi, b);
 }
 
+// The pixel-space bounds of the quad (0,0)-(w,h) under `m`.
+void pixelBounds(const Mat& m, double w, double h, double& minX, double& minY, double& maxX, double& maxY) {
+    const double xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h};
+    minX = minY = 1e30;
+    maxX = maxY = -1e30;
+    for (int i = 0; i < 4; ++i) {
+        const double px = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const double py = m.b * xs[i] + m.d * ys[i] + m.ty;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+}
+
 // Calls span(y, x0, x1, u0, v0) for every pixel row of the quad
 // (0,0)-(w,h) under `localToPixel`, where (u0, v0) are the local coordinates
 // of the centre of pixel (x0, y) and `inv` maps pixels back to local space.
@@ -69,16 +84,8 @@ template <class Span>
 void rasterise(const Mat& localToPixel, double w, double h, int cx0, int cy0, int cx1, int cy1, Span span) {
     Mat inv;
     if (w <= 0 || h <= 0 || !invert(localToPixel, inv)) return;
-    const double xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h};
-    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
-    for (int i = 0; i < 4; ++i) {
-        const double px = localToPixel.a * xs[i] + localToPixel.c * ys[i] + localToPixel.tx;
-        const double py = localToPixel.b * xs[i] + localToPixel.d * ys[i] + localToPixel.ty;
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-    }
+    double minX, minY, maxX, maxY;
+    pixelBounds(localToPixel, w, h, minX, minY, maxX, maxY);
     const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
     const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
     const int bx0 = std::max(cx0, static_cast<int>(std::floor(minX)));
@@ -126,16 +133,8 @@ void SoftwareRenderer::clear(const Color4& c) {
 bool SoftwareRenderer::outside(const Affine& toWorld, const Size& size) const {
     if (size.width <= 0 || size.height <= 0) return true;
     const Mat m = mul(toMat(worldToPixels()), toMat(toWorld));
-    const double xs[4] = {0, size.width, size.width, 0}, ys[4] = {0, 0, size.height, size.height};
-    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
-    for (int i = 0; i < 4; ++i) {
-        const double px = m.a * xs[i] + m.c * ys[i] + m.tx;
-        const double py = m.b * xs[i] + m.d * ys[i] + m.ty;
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-    }
+    double minX, minY, maxX, maxY;
+    pixelBounds(m, size.width, size.height, minX, minY, maxX, maxY);
     const PixelRect c = clip();
     // A margin of a pixel: rounding of an exact copy may move the quad by half a pixel.
     return c.x0 >= c.x1 || c.y0 >= c.y1 || maxX < c.x0 - 1 || minX > c.x1 + 1 || maxY < c.y0 - 1 ||

@@ -190,7 +190,9 @@ std::map<std::string, TexturePtr>& cache() {
 }
 }  // namespace
 
-TexturePtr load(const std::string& packagePath) {
+namespace {
+// A package picture from the cache, or read, made by `make` and cached.
+TexturePtr loadWith(const std::string& packagePath, TexturePtr (*make)(const std::string&)) {
     const std::string path = files::resourcePath(packagePath);
     auto it = cache().find(path);
     if (it != cache().end()) return it->second;
@@ -199,7 +201,7 @@ TexturePtr load(const std::string& packagePath) {
         log::write("picture missing: " + packagePath);
         return nullptr;
     }
-    auto tex = Texture::fromBytes(*bytes);
+    auto tex = make(*bytes);
     if (!tex) {
         log::write("picture does not decode: " + packagePath);
         return nullptr;
@@ -207,23 +209,12 @@ TexturePtr load(const std::string& packagePath) {
     cache()[path] = tex;
     return tex;
 }
+}  // namespace
+
+TexturePtr load(const std::string& packagePath) { return loadWith(packagePath, &Texture::fromBytes); }
 
 TexturePtr loadDeferred(const std::string& packagePath) {
-    const std::string path = files::resourcePath(packagePath);
-    auto it = cache().find(path);
-    if (it != cache().end()) return it->second;
-    auto bytes = files::read(path);
-    if (!bytes) {
-        log::write("picture missing: " + packagePath);
-        return nullptr;
-    }
-    auto tex = Texture::fromBytesDeferred(*bytes);
-    if (!tex) {
-        log::write("picture does not decode: " + packagePath);
-        return nullptr;
-    }
-    cache()[path] = tex;
-    return tex;
+    return loadWith(packagePath, &Texture::fromBytesDeferred);
 }
 
 TexturePtr find(const std::string& packagePath) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/ClipNode.h"
 
 using namespace eng;
 
@@ -32,17 +33,6 @@ std::string softPicture(const std::string& dir, int w, int h, std::vector<uint8_
     if (pixelsOut) *pixelsOut = px;
     return Image::load(path) ? *files::read(path) : std::string();
 }
-
-// Draws its children only inside its own rectangle (as a scroll view does).
-struct ClipNode : Node {
-    void visit(Renderer& r, const Affine& parentToWorld, float opacity) override {
-        const Affine w = parentToWorld * toParent();
-        const Vec2 o = w.apply(Vec2(0, 0));
-        r.pushClip(Rect(o.x, o.y, contentSize().width, contentSize().height));
-        Node::visit(r, parentToWorld, opacity);
-        r.popClip();
-    }
-};
 
 class LazyDraw : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/ClipNode.h"
 
 using namespace eng;
 
@@ -34,17 +35,6 @@ TexturePtr quadrants(int w, int h) {
         }
     return Texture::create(w, h, std::move(px));
 }
-
-// Draws its children only inside its own rectangle (what a scroll view does).
-struct ClipNode : Node {
-    void visit(Renderer& r, const Affine& parentToWorld, float opacity) override {
-        const Affine w = parentToWorld * toParent();
-        const Vec2 o = w.apply(Vec2(0, 0));
-        r.pushClip(Rect(o.x, o.y, contentSize().width, contentSize().height));
-        Node::visit(r, parentToWorld, opacity);
-        r.popClip();
-    }
-};
 
 class Render : public ::testing::Test {
 protected:
