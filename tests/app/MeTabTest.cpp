@@ -166,8 +166,13 @@ TEST_F(MeTab, SignedInEntriesOpenTheirScreens) {
     backHome();
     h.clearRecords();
     tapEntry(2, 12);
-    ASSERT_EQ(h.messages().size(), 1u);
-    EXPECT_EQ(h.messages()[0].text, "晒厨艺正在开发中，敬请期待！");
+    // The screens opened above asked the stub for their pages; the alert of
+    // such a reply may land now and is not this entry's message.
+    std::vector<std::string> texts;
+    for (const auto& m : h.messages())
+        if (m.text != HttpConnect::kFailureText) texts.push_back(m.text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "晒厨艺正在开发中，敬请期待！");
 }
 
 TEST_F(MeTab, OrderEntriesOpenTheBuyersListOnTheirTabAndTheCountsFollowItsClose) {
