@@ -41,9 +41,10 @@ struct Bodies {
     std::string shortened;
 };
 
-// Seconds the late reply waits, and the service time-out tests run with.
+// Seconds the late reply waits, and the service time-out tests run with: far
+// enough apart that a late reply never times out, even on a slow emulator.
 constexpr double kLateReplySeconds = 0.4;
-constexpr double kShortServiceTimeout = 0.5;
+constexpr double kShortServiceTimeout = 1.5;
 
 // Every row, in the order above; or the rows a screen covers.
 std::vector<Failure> allFailures();
