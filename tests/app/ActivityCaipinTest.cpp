@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueTestKit.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
 #include "catalogue/ActivityCaipin.h"
@@ -264,24 +265,19 @@ TEST_P(ActivityFailures, TheFirstPageUnderEachFailure) {
     auto s = ActivityCaipin::scene("11");
     screen = std::dynamic_pointer_cast<ActivityCaipin>(s->children().front());
     Stage::instance().pushScene(s);
+    s.reset();
     h.frame();
     if (f == stub::Failure::LateReply) {
         ASSERT_TRUE(service.waitForRequests(1));
-        Stage::instance().popScene();
-        h.frame();
+        Node* closing = screen.get();
         screen.reset();
-        h.runUntil([] { return false; }, stub::kLateReplySeconds + 0.4f);
-        EXPECT_TRUE(h.messages().empty());
+        catalogue_test::expectLateReplyDropped(h, closing);
         return;
     }
-    ASSERT_TRUE(h.runUntil([&] {
-        return screen->childByTag(PagedList::kScrollViewTag) || screen->childByTag(PagedList::kEmptyTextTag) ||
-               !h.messages().empty();
-    }));
+    catalogue_test::settleFirstReply(h, screen.get());
     h.advance(0.2f);
     if (stub::isNetworkFailure(f)) {
-        ASSERT_EQ(h.messages().size(), 1u);
-        EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+        catalogue_test::expectNetworkAlert(h, screen.get());
         EXPECT_EQ(screen->childByTag(PagedList::kScrollViewTag), nullptr);
         EXPECT_NE(screen->cartButton(), nullptr) << "the top bar stays usable";
         return;

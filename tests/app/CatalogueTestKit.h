@@ -12,6 +12,7 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/FailureCases.h"
 
 namespace catalogue_test {
 
@@ -45,7 +46,7 @@ inline void expectLateReplyDropped(eng::testkit::Harness& h, eng::Node* screen) 
     std::weak_ptr<eng::Object> alive = screen->weak_from_this();
     eng::Stage::instance().popScene();
     h.frame();
-    h.runUntil([] { return false; }, 0.8f);
+    h.runUntil([] { return false; }, static_cast<float>(stub::kLateReplySeconds) + 0.4f);
     EXPECT_TRUE(alive.expired());
     EXPECT_TRUE(h.messages().empty());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PictureBytes.h"
+#include "CatalogueTestKit.h"
 #include "ServiceUrl.h"
 #include "catalogue/ShangjiaMain.h"
 #include "catalogue/ShouCang.h"
@@ -235,21 +236,15 @@ TEST_P(FavouriteFailures, TheFirstPageUnderEachFailure) {
     push();
     if (f == stub::Failure::LateReply) {
         ASSERT_TRUE(service.waitForRequests(1));
-        Stage::instance().popScene();
-        h.frame();
+        Node* closing = screen.get();
         screen.reset();
-        h.runUntil([] { return false; }, stub::kLateReplySeconds + 0.4f);
-        EXPECT_TRUE(h.messages().empty());
+        catalogue_test::expectLateReplyDropped(h, closing);
         return;
     }
-    ASSERT_TRUE(h.runUntil([&] {
-        return screen->childByTag(PagedList::kScrollViewTag) || screen->childByTag(PagedList::kEmptyTextTag) ||
-               !h.messages().empty();
-    }));
+    catalogue_test::settleFirstReply(h, screen.get());
     h.advance(0.2f);
     if (stub::isNetworkFailure(f)) {
-        ASSERT_EQ(h.messages().size(), 1u);
-        EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
+        catalogue_test::expectNetworkAlert(h, screen.get());
         EXPECT_EQ(screen->childByTag(PagedList::kScrollViewTag), nullptr);
         EXPECT_EQ(screen->childByTag(PagedList::kEmptyTextTag), nullptr);
         return;
