@@ -38,23 +38,29 @@ Placed placeOf(int i) {
 
 std::string labelText(int i) { return "菜品 " + std::to_string(i) + " ¥12.5"; }
 
-std::shared_ptr<eng::Scene> buildScene() {
+enum Parts { kSprites = 1, kLabels = 2, kBoth = 3 };
+
+std::shared_ptr<eng::Scene> buildScene(int parts = kBoth) {
     eng::Stage::instance().setDesignResolution(750, 1334, eng::FitPolicy::FixedWidth);
     auto scene = eng::Scene::create();
     scene->addChild(eng::ColorLayer::create(eng::Color4(240, 240, 240, 255)));
     auto tex = picture();
     for (int i = 0; i < 200; ++i) {
         const Placed p = placeOf(i);
-        auto s = eng::Sprite::createWithTexture(tex);
-        s->setPosition(p.x, p.y);
-        s->setScaleX(p.scaleX);
-        s->setScaleY(p.scaleY);
-        s->setRotation(p.rotation);
-        scene->addChild(s);
-        auto l = eng::Label::create(labelText(i), "", 20);
-        l->setColor(eng::Color3(52, 52, 52));
-        l->setPosition(p.x, p.y - 20);
-        scene->addChild(l);
+        if (parts & kSprites) {
+            auto s = eng::Sprite::createWithTexture(tex);
+            s->setPosition(p.x, p.y);
+            s->setScaleX(p.scaleX);
+            s->setScaleY(p.scaleY);
+            s->setRotation(p.rotation);
+            scene->addChild(s);
+        }
+        if (parts & kLabels) {
+            auto l = eng::Label::create(labelText(i), "", 20);
+            l->setColor(eng::Color3(52, 52, 52));
+            l->setPosition(p.x, p.y - 20);
+            scene->addChild(l);
+        }
     }
     return scene;
 }
@@ -68,8 +74,8 @@ void BM_ClearFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFrame200SpritesAndLabels(benchmark::State& state) {
-    auto scene = buildScene();
+void drawFrames(benchmark::State& state, int parts) {
+    auto scene = buildScene(parts);
     eng::SoftwareRenderer r(750, 1334);
     r.drawTree(scene.get());  // labels render their text once, on first draw
     for (auto _ : state) {
@@ -77,7 +83,13 @@ void BM_DrawFrame200SpritesAndLabels(benchmark::State& state) {
         benchmark::DoNotOptimize(r.buffer().data());
     }
 }
+// The whole scene, and its two halves: where the frame's time goes.
+void BM_DrawFrame200SpritesAndLabels(benchmark::State& state) { drawFrames(state, kBoth); }
+void BM_DrawFrame200Sprites(benchmark::State& state) { drawFrames(state, kSprites); }
+void BM_DrawFrame200Labels(benchmark::State& state) { drawFrames(state, kLabels); }
 BENCHMARK(BM_DrawFrame200SpritesAndLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame200Sprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame200Labels)->Unit(benchmark::kMillisecond);
 
 // The first frame of fresh labels: text layout is done, rasterising the text is not.
 void BM_FirstFrameWithTextRendering(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/platform/Image.h"
+#include "engine/render/PixelLanes.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -13,23 +14,6 @@ namespace eng {
 namespace {
 
 inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-
-// Blends a premultiplied colour over a premultiplied pixel.
-inline void blend(uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0) return;
-    if (a == 255) {
-        d[0] = static_cast<uint8_t>(r);
-        d[1] = static_cast<uint8_t>(g);
-        d[2] = static_cast<uint8_t>(b);
-        d[3] = 255;
-        return;
-    }
-    const unsigned k = 255 - a;
-    d[0] = static_cast<uint8_t>(std::min(255u, r + div255(d[0] * k)));
-    d[1] = static_cast<uint8_t>(std::min(255u, g + div255(d[1] * k)));
-    d[2] = static_cast<uint8_t>(std::min(255u, b + div255(d[2] * k)));
-    d[3] = static_cast<uint8_t>(std::min(255u, a + div255(d[3] * k)));
-}
 
 struct Mat {
     double a, b, c, d, tx, ty;
@@ -106,6 +90,79 @@ void rasterise(const Mat& localToPixel, double w, double h, int cx0, int cy0, in
     }
 }
 
+// The texels a drawing reads: its texture's rows and the inclusive texel
+// bounds of its source part, which samples are clamped to.
+struct Source {
+    const uint8_t* texels;
+    size_t stride;  // bytes per texture row
+    int x0, y0, x1, y1;
+};
+
+// One row of an exact copy: n texels from texel ix of `row` onto d, clamped
+// to the source's columns unless the whole run lies inside them.
+template <bool Tinted>
+void copyRow(uint8_t* d, const uint8_t* row, int ix, int n, int sx0, int sx1, lanes::Tint tint) {
+    auto put = [tint](uint8_t* px, uint32_t t) {
+        const unsigned a = lanes::alphaOf(t);
+        if (a == 0) return;
+        if (Tinted)
+            lanes::store(px, lanes::over(tint.apply(lanes::spread(t)), lanes::load(px)));
+        else if (a == 255)
+            lanes::store(px, t);
+        else
+            lanes::store(px, lanes::over(lanes::spread(t), lanes::load(px)));
+    };
+    if (ix >= sx0 && ix + n - 1 <= sx1) {
+        const uint8_t* p = row + static_cast<size_t>(ix) * 4;
+        for (int i = 0; i < n; ++i, d += 4, p += 4) put(d, lanes::load(p));
+        return;
+    }
+    for (int i = 0; i < n; ++i, d += 4) put(d, lanes::load(row + std::clamp(ix + i, sx0, sx1) * 4));
+}
+
+// The bilinear sample at (fx, fy), 16.16 fixed point with texel centres
+// whole, its texels clamped to the source (a sample near its edge).
+inline uint64_t edgeSample(const Source& s, long long fx, long long fy) {
+    const int ix = static_cast<int>(std::clamp<long long>(fx >> 16, s.x0 - 1, s.x1 + 1));
+    const int iy = static_cast<int>(std::clamp<long long>(fy >> 16, s.y0 - 1, s.y1 + 1));
+    const size_t xa = static_cast<size_t>(std::clamp(ix, s.x0, s.x1)) * 4;
+    const size_t xb = static_cast<size_t>(std::clamp(ix + 1, s.x0, s.x1)) * 4;
+    const uint8_t* ra = s.texels + static_cast<size_t>(std::clamp(iy, s.y0, s.y1)) * s.stride;
+    const uint8_t* rb = s.texels + static_cast<size_t>(std::clamp(iy + 1, s.y0, s.y1)) * s.stride;
+    return lanes::bilinear(lanes::load(ra + xa), lanes::load(ra + xb), lanes::load(rb + xa), lanes::load(rb + xb),
+                           static_cast<unsigned>((fx >> 8) & 0xFF), static_cast<unsigned>((fy >> 8) & 0xFF));
+}
+
+// One row of n bilinear samples from (fx, fy), stepping by (dfx, dfy). The
+// samples move in a straight line, so those whose four texels all lie inside
+// the source are one run: edge samples before it, the run without clamping,
+// edge samples after it.
+template <bool Tinted>
+void sampleRow(uint8_t* d, int n, long long fx, long long fy, long long dfx, long long dfy, const Source& source,
+               lanes::Tint tint) {
+    const Source s = source;
+    auto put = [tint](uint8_t* px, uint64_t q) {
+        lanes::store(px, lanes::over(Tinted ? tint.apply(q) : q, lanes::load(px)));
+    };
+    auto inner = [&s](long long x, long long y) {
+        return (x >> 16) >= s.x0 && (x >> 16) < s.x1 && (y >> 16) >= s.y0 && (y >> 16) < s.y1;
+    };
+    int i = 0;
+    for (; i < n && !inner(fx, fy); ++i, d += 4, fx += dfx, fy += dfy) put(d, edgeSample(s, fx, fy));
+    int end = n;
+    long long efx = fx + dfx * (end - 1 - i), efy = fy + dfy * (end - 1 - i);
+    while (end > i && !inner(efx, efy)) --end, efx -= dfx, efy -= dfy;
+    for (; i < end; ++i, d += 4, fx += dfx, fy += dfy) {
+        const uint8_t* p = s.texels + static_cast<size_t>(fy >> 16) * s.stride + static_cast<size_t>(fx >> 16) * 4;
+        const uint32_t t00 = lanes::load(p), t10 = lanes::load(p + 4);
+        const uint32_t t01 = lanes::load(p + s.stride), t11 = lanes::load(p + s.stride + 4);
+        if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;  // all four clear
+        put(d, lanes::bilinear(t00, t10, t01, t11, static_cast<unsigned>((fx >> 8) & 0xFF),
+                               static_cast<unsigned>((fy >> 8) & 0xFF)));
+    }
+    for (; i < n; ++i, d += 4, fx += dfx, fy += dfy) put(d, edgeSample(s, fx, fy));
+}
+
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer(int width, int height) { resize(width, height); }
@@ -179,7 +236,8 @@ void SoftwareRenderer::fillRect(const Affine& toWorld, const Size& size, const C
                       std::fill(w, w + (x1 - x0), word);
                       return;
                   }
-                  for (int x = x0; x < x1; ++x, d += 4) blend(d, r, g, b, a);
+                  const uint64_t fill = uint64_t(r) | (uint64_t(b) << 16) | (uint64_t(g) << 32) | (uint64_t(a) << 48);
+                  for (int x = x0; x < x1; ++x, d += 4) lanes::store(d, lanes::over(fill, lanes::load(d)));
               });
 }
 
@@ -220,117 +278,29 @@ void SoftwareRenderer::drawTexture(const Affine& toWorld, const Size& size, cons
     }
 
     const PixelRect c = clip();
-    const uint8_t* texels = tex.data();
+    const Source source{tex.data(), static_cast<size_t>(tw) * 4, sx0, sy0, sx1, sy1};
+    const lanes::Tint t{mr, mg, mb, ta};
     rasterise(m, size.width, size.height, c.x0, c.y0, c.x1, c.y1,
               [&](int y, int x0, int x1, double u, double v, double du, double dv) {
                   uint8_t* d = &pixels_[(static_cast<size_t>(y) * width_ + x0) * 4];
-                  // Sample position in 16.16 fixed point, shifted so texel centres are whole.
                   const double fx = src.minX() + u * kx - 0.5, fy = src.minY() + (h - v) * ky - 0.5;
                   if (oneToOne) {
                       const int iy = std::clamp(static_cast<int>(std::lround(fy)), sy0, sy1);
+                      const uint8_t* row = source.texels + static_cast<size_t>(iy) * source.stride;
                       const int ix0 = static_cast<int>(std::lround(fx));
-                      const uint8_t* row = texels + static_cast<size_t>(iy) * tw * 4;
-                      const bool rowInside = ix0 >= sx0 && ix0 + (x1 - x0) - 1 <= sx1;
-                      if (!plain && rowInside) {
-                          const uint8_t* p = row + ix0 * 4;
-                          for (int x = x0; x < x1; ++x, d += 4, p += 4)
-                              if (p[3] != 0)
-                                  blend(d, div255(p[0] * mr), div255(p[1] * mg), div255(p[2] * mb), div255(p[3] * ta));
-                          return;
-                      }
-                      if (plain && rowInside) {
-                          // The whole row inside the source: a straight walk, no clamping.
-                          const uint8_t* p = row + ix0 * 4;
-                          for (int x = x0; x < x1; ++x, d += 4, p += 4) {
-                              const unsigned pa = p[3];
-                              if (pa == 255) {
-                                  std::memcpy(d, p, 4);
-                              } else if (pa != 0) {
-                                  const unsigned k = 255 - pa;
-                                  d[0] = static_cast<uint8_t>(std::min(255u, p[0] + div255(d[0] * k)));
-                                  d[1] = static_cast<uint8_t>(std::min(255u, p[1] + div255(d[1] * k)));
-                                  d[2] = static_cast<uint8_t>(std::min(255u, p[2] + div255(d[2] * k)));
-                                  d[3] = static_cast<uint8_t>(std::min(255u, pa + div255(d[3] * k)));
-                              }
-                          }
-                          return;
-                      }
-                      for (int x = x0; x < x1; ++x, d += 4) {
-                          const uint8_t* p = row + std::clamp(ix0 + (x - x0), sx0, sx1) * 4;
-                          if (p[3] == 0) continue;
-                          if (plain)
-                              blend(d, p[0], p[1], p[2], p[3]);
-                          else
-                              blend(d, div255(p[0] * mr), div255(p[1] * mg), div255(p[2] * mb), div255(p[3] * ta));
-                      }
+                      if (plain)
+                          copyRow<false>(d, row, ix0, x1 - x0, sx0, sx1, t);
+                      else
+                          copyRow<true>(d, row, ix0, x1 - x0, sx0, sx1, t);
                       return;
                   }
-                  long long FX = std::llround(fx * 65536.0), FY = std::llround(fy * 65536.0);
+                  // Sample positions in 16.16 fixed point, shifted so texel centres are whole.
+                  const long long FX = std::llround(fx * 65536.0), FY = std::llround(fy * 65536.0);
                   const long long dFX = std::llround(du * kx * 65536.0), dFY = std::llround(-dv * ky * 65536.0);
-                  auto finish = [&](uint8_t* px, unsigned* q) {
-                      if (!plain) {
-                          q[0] = div255(q[0] * mr);
-                          q[1] = div255(q[1] * mg);
-                          q[2] = div255(q[2] * mb);
-                          q[3] = div255(q[3] * ta);
-                      }
-                      blend(px, q[0], q[1], q[2], q[3]);
-                  };
-                  // A sample near the source's edge: its texels clamped to it.
-                  auto edgeSample = [&](uint8_t* px, long long sFX, long long sFY) {
-                      const long long flx = sFX >> 16, fly = sFY >> 16;  // floor
-                      const unsigned wx = static_cast<unsigned>((sFX >> 8) & 0xFF);
-                      const unsigned wy = static_cast<unsigned>((sFY >> 8) & 0xFF);
-                      const int ix = static_cast<int>(std::clamp<long long>(flx, sx0 - 1, sx1 + 1));
-                      const int iy = static_cast<int>(std::clamp<long long>(fly, sy0 - 1, sy1 + 1));
-                      const int xa = std::clamp(ix, sx0, sx1), xb = std::clamp(ix + 1, sx0, sx1);
-                      const int ya = std::clamp(iy, sy0, sy1), yb = std::clamp(iy + 1, sy0, sy1);
-                      const uint8_t* p00 = texels + (static_cast<size_t>(ya) * tw + xa) * 4;
-                      const uint8_t* p10 = texels + (static_cast<size_t>(ya) * tw + xb) * 4;
-                      const uint8_t* p01 = texels + (static_cast<size_t>(yb) * tw + xa) * 4;
-                      const uint8_t* p11 = texels + (static_cast<size_t>(yb) * tw + xb) * 4;
-                      if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return;
-                      unsigned q[4];
-                      for (int k = 0; k < 4; ++k) {
-                          const unsigned top = p00[k] * (256 - wx) + p10[k] * wx;
-                          const unsigned bottom = p01[k] * (256 - wx) + p11[k] * wx;
-                          q[k] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-                      }
-                      finish(px, q);
-                  };
-                  // All four texels inside the source: no clamping, two
-                  // channels per 64-bit word (32-bit lanes), the same sums.
-                  const size_t stride = static_cast<size_t>(tw) * 4;
-                  auto innerSample = [&](uint8_t* px, long long sFX, long long sFY) {
-                      const unsigned wx = static_cast<unsigned>((sFX >> 8) & 0xFF);
-                      const unsigned wy = static_cast<unsigned>((sFY >> 8) & 0xFF);
-                      const uint8_t* p00 = texels + static_cast<size_t>(sFY >> 16) * stride + (sFX >> 16) * 4;
-                      const uint8_t* p01 = p00 + stride;
-                      if ((p00[3] | p00[7] | p01[3] | p01[7]) == 0) return;
-                      auto lanes = [](const uint8_t* p, int k) { return uint64_t(p[k]) | (uint64_t(p[k + 1]) << 32); };
-                      const uint64_t ax = 256 - wx, ay = 256 - wy, half = (uint64_t(32768) << 32) | 32768;
-                      unsigned q[4];
-                      for (int k = 0; k < 4; k += 2) {
-                          const uint64_t top = lanes(p00, k) * ax + lanes(p00 + 4, k) * wx;
-                          const uint64_t bottom = lanes(p01, k) * ax + lanes(p01 + 4, k) * wx;
-                          const uint64_t v = top * ay + bottom * wy + half;
-                          q[k] = static_cast<unsigned>(v >> 16) & 0xFFFF;
-                          q[k + 1] = static_cast<unsigned>(v >> 48);
-                      }
-                      finish(px, q);
-                  };
-                  auto inner = [&](long long sFX, long long sFY) {
-                      return (sFX >> 16) >= sx0 && (sFX >> 16) < sx1 && (sFY >> 16) >= sy0 && (sFY >> 16) < sy1;
-                  };
-                  // The samples move in a straight line, so the inner ones are
-                  // one run: edge samples before it, inner ones, edge ones after.
-                  int x = x0;
-                  for (; x < x1 && !inner(FX, FY); ++x, d += 4, FX += dFX, FY += dFY) edgeSample(d, FX, FY);
-                  int end = x1;
-                  long long eFX = FX + dFX * (end - 1 - x), eFY = FY + dFY * (end - 1 - x);
-                  while (end > x && !inner(eFX, eFY)) --end, eFX -= dFX, eFY -= dFY;
-                  for (; x < end; ++x, d += 4, FX += dFX, FY += dFY) innerSample(d, FX, FY);
-                  for (; x < x1; ++x, d += 4, FX += dFX, FY += dFY) edgeSample(d, FX, FY);
+                  if (plain)
+                      sampleRow<false>(d, x1 - x0, FX, FY, dFX, dFY, source, t);
+                  else
+                      sampleRow<true>(d, x1 - x0, FX, FY, dFX, dFY, source, t);
               });
 }
 
