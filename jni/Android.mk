@@ -33,6 +33,7 @@ LOCAL_SRC_FILES := \
     ../engine/platform/MessageBox.cpp \
     ../engine/platform/Stage.cpp \
     ../engine/platform/Store.cpp \
+    ../engine/render/FontLayoutTables.cpp \
     ../engine/render/Fonts.cpp \
     ../engine/render/OffscreenView.cpp \
     ../engine/render/SoftwareRenderer.cpp \

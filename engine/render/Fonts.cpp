@@ -4,121 +4,298 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontLayoutTables.h"
 
 namespace eng {
 namespace fonts {
 
 namespace {
 
-struct FontCache {
-    std::map<std::pair<std::string, int>, TTF_Font*> open;
-    // Each font file's bytes, read once: glyphs are then loaded from memory
-    // instead of by a seek and a read of the file for every glyph.
-    std::map<std::string, std::string> files;
-    std::set<std::string> reported;
-    ~FontCache() {
-        for (auto& kv : open)
-            if (kv.second) TTF_CloseFont(kv.second);
-        open.clear();
+constexpr long kFaceIndex = 0;
+
+// Characters the shaper maps to their glyph and places by its advance alone
+// when the font's tables leave the glyph be: Latin, general punctuation and
+// symbols, CJK, kana, Hangul syllables, full- and half-width forms, the
+// replacement character and the control characters. Not marks, invisible
+// (default-ignorable) characters, compatibility ideographs, scripts with
+// their own shaping or direction, nor anything past the basic plane.
+bool plainCharacter(uint32_t c) {
+    if (c < 0x20) return c != 0 && c != '\r' && c != '\n';
+    if (c <= 0x24F) return c != 0xAD;
+    if (c >= 0x2010 && c <= 0x2027) return true;
+    if (c >= 0x2030 && c <= 0x205E) return true;
+    if (c >= 0x2070 && c <= 0x20CF) return true;
+    if (c >= 0x2460 && c <= 0x27BF) return true;
+    if (c >= 0x2E80 && c <= 0x2FDF) return true;
+    if (c >= 0x3000 && c <= 0x303F) return c < 0x302A || c > 0x302F;
+    if (c >= 0x3041 && c <= 0x30FF) return c != 0x3099 && c != 0x309A && c != 0x3097 && c != 0x3098;
+    if (c >= 0x3105 && c <= 0x312F) return true;
+    if (c >= 0x3131 && c <= 0x318E) return c != 0x3164;
+    if (c >= 0x3190 && c <= 0x9FFF) return true;
+    if (c >= 0xAC00 && c <= 0xD7A3) return true;
+    if (c >= 0xFE30 && c <= 0xFE4F) return true;
+    if (c >= 0xFF01 && c <= 0xFFEE) return c != 0xFFA0;
+    return c == 0xFFFD;
+}
+
+bool controlCharacter(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The code point of the UTF-8 sequence at s[i] and its length, or 0 for a
+// sequence that is not valid.
+size_t decode(std::string_view s, size_t i, uint32_t& cp) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t len = 0;
+    uint32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// One font file: its bytes (glyphs are loaded from memory, not by a seek and
+// a read of the file each) and what its layout tables do.
+struct File {
+    std::string bytes;
+    LayoutTables tables;
+};
+
+}  // namespace
+
+struct Font::Impl {
+    struct Glyph {
+        int32_t left = 0, right = 0, advance = 0;
+        uint32_t id = 0;
+        enum : uint8_t { Unknown, Plain, LibraryOnly } kind = Unknown;
+        bool startsPairs = false;
+    };
+    using Page = std::array<Glyph, 256>;
+
+    TTF_Font* font = nullptr;
+    const LayoutTables* tables = nullptr;
+    int lineSkip = 0;
+    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 >> 8);
+    std::unordered_map<uint64_t, bool> adjustedPairs;
+
+    ~Impl() {
+        if (font) TTF_CloseFont(font);
+    }
+
+    // The glyph of a code point, measured by the library the first time.
+    const Glyph& glyph(uint32_t cp) {
+        static const Glyph libraryOnly = [] {
+            Glyph g;
+            g.kind = Glyph::LibraryOnly;
+            return g;
+        }();
+        if (cp >= 0x10000) return libraryOnly;
+        auto& page = pages[cp >> 8];
+        if (!page) page = std::make_unique<Page>();
+        Glyph& g = (*page)[cp & 0xFF];
+        if (g.kind != Glyph::Unknown) return g;
+        g.kind = Glyph::LibraryOnly;
+        if (!plainCharacter(cp)) return g;
+        const int id = TTF_GlyphIsProvided32(font, cp);
+        // Without a glyph the shaper may use another character's (a space,
+        // a decomposition); only a control character simply shows none.
+        if (id < 0 || (id == 0 && !controlCharacter(cp)) || tables->changes(static_cast<uint32_t>(id))) return g;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+        g.left = minx;
+        g.right = maxx;
+        g.advance = advance;
+        g.id = static_cast<uint32_t>(id);
+        g.startsPairs = tables->startsPairs(g.id);
+        g.kind = Glyph::Plain;
+        return g;
+    }
+
+    bool adjusted(const Glyph& first, const Glyph& next) {
+        if (!first.startsPairs) return false;
+        const uint64_t key = (uint64_t(first.id) << 32) | next.id;
+        auto it = adjustedPairs.find(key);
+        if (it != adjustedPairs.end()) return it->second;
+        const bool a = tables->adjustsPair(first.id, next.id);
+        adjustedPairs.emplace(key, a);
+        return a;
     }
 };
 
-// The file's bytes, or nullptr when it cannot be read.
-const std::string* fileBytes(FontCache& c, const std::string& path) {
-    auto it = c.files.find(path);
-    if (it != c.files.end()) return &it->second;
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
-    if (!in) return nullptr;
-    std::string bytes;
-    const Sint64 size = SDL_RWsize(in);
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        if (SDL_RWread(in, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(in);
-    if (bytes.empty()) return nullptr;
-    return &c.files.emplace(path, std::move(bytes)).first->second;
-}
+namespace {
+
+struct FontCache {
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> open;
+    std::map<std::string, std::unique_ptr<File>> files;
+    std::set<std::string> reported;
+};
 
 FontCache& cache() {
     static FontCache c;
     return c;
 }
 
-TTF_Font* font(const std::string& path, int size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    size = std::clamp(size, 1, 1024);
-    auto key = std::make_pair(path, size);
-    auto& c = cache();
-    auto it = c.open.find(key);
-    if (it != c.open.end()) return it->second;
-    TTF_Font* f = nullptr;
-    if (const std::string* bytes = fileBytes(c, path))
-        if (SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
-            f = TTF_OpenFontIndexRW(in, 1, size, 0);
-    if (!f && c.reported.insert(path).second) log::write("font cannot be opened: " + path);
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
-    c.open[key] = f;
-    return f;
+// The file's bytes and tables, or null when it cannot be read.
+const File* fileOf(FontCache& c, const std::string& path) {
+    auto it = c.files.find(path);
+    if (it != c.files.end()) return it->second.get();
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    if (!in) return nullptr;
+    auto file = std::make_unique<File>();
+    const Sint64 size = SDL_RWsize(in);
+    if (size > 0) {
+        file->bytes.resize(static_cast<size_t>(size));
+        if (SDL_RWread(in, file->bytes.data(), 1, file->bytes.size()) != file->bytes.size()) file->bytes.clear();
+    }
+    SDL_RWclose(in);
+    if (file->bytes.empty()) return nullptr;
+    file->tables = LayoutTables::read(file->bytes, static_cast<int>(kFaceIndex));
+    return c.files.emplace(path, std::move(file)).first->second.get();
 }
 
 }  // namespace
 
-bool available(const std::string& path, int pixelSize) { return font(path, pixelSize) != nullptr; }
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
 
-int lineHeight(const std::string& path, int pixelSize) {
-    TTF_Font* f = font(path, pixelSize);
-    return f ? TTF_FontLineSkip(f) : 0;
-}
+int Font::lineHeight() const { return impl_->lineSkip; }
 
-int textWidth(const std::string& path, int pixelSize, const std::string& utf8) {
-    TTF_Font* f = font(path, pixelSize);
-    if (!f || utf8.empty()) return 0;
+int Font::libraryTextWidth(const std::string& utf8) {
+    if (utf8.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(impl_->font, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-void drawLine(const std::string& path, int pixelSize, const std::string& utf8,
-              std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
-    TTF_Font* f = font(path, pixelSize);
-    if (!f || utf8.empty()) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+bool Font::measuredByTable(std::string_view utf8) {
+    Line line(*this);
+    uint32_t cp = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t len = decode(utf8, i, cp);
+        if (len == 0 || !line.add(utf8.substr(i, len))) return false;
+        i += len;
+    }
+    return true;
+}
+
+int Font::textWidth(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    Line line(*this);
+    uint32_t cp = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t len = decode(utf8, i, cp);
+        if (len == 0 || !line.add(utf8.substr(i, len))) return libraryTextWidth(std::string(utf8));
+        i += len;
+    }
+    return line.width();
+}
+
+bool Font::Line::add(std::string_view ch) {
+    uint32_t cp = 0;
+    if (ch.empty() || decode(ch, 0, cp) != ch.size()) return false;
+    Impl& f = *font_->impl_;
+    const Impl::Glyph& g = f.glyph(cp);
+    if (g.kind != Impl::Glyph::Plain) return false;
+    if (!empty_ && f.adjusted(f.glyph(prev_), g)) return false;
+    // As the library lays a line out: each glyph's ink from its pen
+    // position, the pen moved by the advance; the width spans the ink and
+    // the pen's travel from 0.
+    minX_ = std::min(minX_, x_ + g.left);
+    maxX_ = std::max(maxX_, x_ + g.right);
+    x_ += g.advance;
+    maxX_ = std::max(maxX_, x_);
+    prev_ = cp;
+    empty_ = false;
+    return true;
+}
+
+void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+    if (utf8.empty()) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(impl_->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!conv) return;
-    SDL_LockSurface(conv);
-    for (int row = 0; row < conv->h; ++row) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        if (!conv) return;
+        s = conv;
+    }
+    SDL_LockSurface(s);
+    for (int row = 0; row < s->h; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= height) continue;
-        const uint8_t* src = static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(row) * conv->pitch;
-        for (int col = 0; col < conv->w; ++col) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(row) * s->pitch);
+        for (int col = 0; col < s->w; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= width) continue;
+            const auto a = static_cast<uint8_t>(src[col] >> 24);
             uint8_t* d = &rgba[(static_cast<size_t>(ty) * width + tx) * 4];
-            const uint8_t a = src[col * 4 + 3];
             if (a > d[3]) {
                 d[0] = d[1] = d[2] = 255;
                 d[3] = a;
             }
         }
     }
-    SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
 }
 
-void closeAll() {
+Font* open(const std::string& path, int pixelSize) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1024);
     auto& c = cache();
-    for (auto& kv : c.open)
-        if (kv.second) TTF_CloseFont(kv.second);
-    c.open.clear();
-    c.reported.clear();
+    auto key = std::make_pair(path, pixelSize);
+    auto it = c.open.find(key);
+    if (it != c.open.end()) return it->second.get();
+    std::unique_ptr<Font> font;
+    if (const File* file = fileOf(c, path)) {
+        if (SDL_RWops* in = SDL_RWFromConstMem(file->bytes.data(), static_cast<int>(file->bytes.size()))) {
+            if (TTF_Font* f = TTF_OpenFontIndexRW(in, 1, pixelSize, kFaceIndex)) {
+                TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+                auto impl = std::make_unique<Font::Impl>();
+                impl->font = f;
+                impl->tables = &file->tables;
+                impl->lineSkip = TTF_FontLineSkip(f);
+                font = std::make_unique<Font>(std::move(impl));
+            }
+        }
+    }
+    if (!font && c.reported.insert(path).second) log::write("font cannot be opened: " + path);
+    return (c.open[key] = std::move(font)).get();
+}
+
+bool available(const std::string& path, int pixelSize) { return open(path, pixelSize) != nullptr; }
+
+int lineHeight(const std::string& path, int pixelSize) {
+    Font* f = open(path, pixelSize);
+    return f ? f->lineHeight() : 0;
+}
+
+int textWidth(const std::string& path, int pixelSize, const std::string& utf8) {
+    Font* f = open(path, pixelSize);
+    return f ? f->textWidth(utf8) : 0;
+}
+
+void drawLine(const std::string& path, int pixelSize, const std::string& utf8, std::vector<uint8_t>& rgba,
+              int width, int height, int x, int y) {
+    if (Font* f = open(path, pixelSize)) f->drawLine(utf8, rgba, width, height, x, y);
 }
 
 }  // namespace fonts

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
@@ -162,9 +164,9 @@ void Label::relayout() {
     lines_.clear();
     lineWidths_.clear();
 
-    const std::string path = fontPathFor(fontName_);
-    const int px = pixelSizeOf(fontSize_);
-    lineHeight_ = static_cast<float>(fonts::lineHeight(path, px));
+    fonts::Font* font = fonts::open(fontPathFor(fontName_), pixelSizeOf(fontSize_));
+    lineHeight_ = font ? static_cast<float>(font->lineHeight()) : 0;
+    auto width = [font](std::string_view s) { return font ? font->textWidth(s) : 0; };
 
     std::string clean = sanitizeUtf8(text_);
     clean.erase(std::remove(clean.begin(), clean.end(), '\r'), clean.end());
@@ -178,13 +180,26 @@ void Label::relayout() {
             lines_.push_back(para);
         } else {
             // Greedy wrap: break at the last blank of the line when there is
-            // one, otherwise before the character that does not fit.
+            // one, otherwise before the character that does not fit. A line
+            // is a piece of the paragraph, so when the glyph table measures
+            // the paragraph it measures every line: the width grows by one
+            // character at a time instead of the line being measured anew.
+            const bool running = font && font->measuredByTable(para);
+            std::optional<fonts::Font::Line> measured;
+            auto measureAnew = [&](const std::string& l) {
+                if (!running) return;
+                measured.emplace(*font);
+                for (size_t k = 0; k < l.size(); k += charLength(l, k)) measured->add(std::string_view(l).substr(k, charLength(l, k)));
+            };
             std::string line;
+            measureAnew(line);
             size_t i = 0;
             while (i < para.size()) {
                 const size_t len = charLength(para, i);
-                const std::string next = line + para.substr(i, len);
-                if (!line.empty() && fonts::textWidth(path, px, next) > boxWidth) {
+                const std::string_view ch = std::string_view(para).substr(i, len);
+                std::optional<fonts::Font::Line> grown = measured;
+                if (running) grown->add(ch);
+                if (!line.empty() && (running ? grown->width() : width(line + std::string(ch))) > boxWidth) {
                     const size_t blank = line.find_last_of(' ');
                     if (blank != std::string::npos && blank > 0 && para[i] != ' ') {
                         lines_.push_back(line.substr(0, blank));
@@ -192,14 +207,13 @@ void Label::relayout() {
                     } else {
                         lines_.push_back(line);
                         line.clear();
-                        if (para[i] == ' ') {
-                            i += len;
-                            continue;
-                        }
+                        if (para[i] == ' ') i += len;
                     }
+                    measureAnew(line);
                     continue;  // retry the same character on the new line
                 }
-                line = next;
+                line.append(ch);
+                measured = grown;
                 i += len;
             }
             lines_.push_back(line);
@@ -210,7 +224,7 @@ void Label::relayout() {
 
     float widest = 0;
     for (const auto& l : lines_) {
-        const float w = static_cast<float>(fonts::textWidth(path, px, l));
+        const float w = static_cast<float>(width(l));
         lineWidths_.push_back(w);
         widest = std::max(widest, w);
     }
@@ -230,9 +244,8 @@ TexturePtr Label::texture() {
     const int w = static_cast<int>(std::ceil(s.width));
     const int h = static_cast<int>(std::ceil(s.height));
     if (w <= 0 || h <= 0 || text_.empty()) return nullptr;
-    const std::string path = fontPathFor(fontName_);
-    const int px = pixelSizeOf(fontSize_);
-    if (!fonts::available(path, px)) return nullptr;
+    fonts::Font* font = fonts::open(fontPathFor(fontName_), pixelSizeOf(fontSize_));
+    if (!font) return nullptr;
 
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
     const float textHeight = lineHeight_ * static_cast<float>(lines_.size());
@@ -244,8 +257,7 @@ TexturePtr Label::texture() {
         if (hAlign_ == HAlign::Center) x = (static_cast<float>(w) - lineWidths_[i]) / 2;
         else if (hAlign_ == HAlign::Right) x = static_cast<float>(w) - lineWidths_[i];
         const float y = top + lineHeight_ * static_cast<float>(i);
-        fonts::drawLine(path, px, lines_[i], rgba, w, h, static_cast<int>(std::floor(x)),
-                        static_cast<int>(std::floor(y)));
+        font->drawLine(lines_[i], rgba, w, h, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
     }
     // White ink: premultiplied, every channel is the coverage.
     for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3];
