@@ -1,7 +1,7 @@
 // PublicClass: dish and merchant cards and the screens' picture entry points.
 #include "shell/PublicClass.h"
 
-#include <cstdio>
+#include <charconv>
 #include <unordered_map>
 #include <utility>
 
@@ -15,17 +15,16 @@ using namespace publicclass_parts;
 
 namespace {
 
-std::string money(float value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "¥%0.2f", static_cast<double>(value));
-    return buf;
+// `before`, the value with `decimals` digits after the point as "%0.Nf"
+// prints it (the same digits and rounding), then `after`: without the cost
+// of a format call.
+std::string fixed(const char* before, double value, int decimals, const char* after = "") {
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(before).append(buf, end).append(after);
 }
 
-std::string formatted(const char* fmt, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, value);
-    return buf;
-}
+std::string money(float value) { return fixed("¥", static_cast<double>(value), 2); }
 
 // Cards showing the same cached file share one decoded picture instead of
 // each decoding it again and holding its own copy of the pixels (a long
@@ -220,7 +219,7 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
         else if (rating > static_cast<float>(i - 1))
             card->addChild(pictureOrEmpty("res/newnew/xinghalf.png", 0, 0.5f, starX, 224));
     }
-    card->addChild(CreLabelTTF(formatted("%0.1f分", static_cast<double>(rating)), 28, kAccent, 0, 0.5f, 382, 224));
+    card->addChild(CreLabelTTF(fixed("", static_cast<double>(rating), 1, "分"), 28, kAccent, 0, 0.5f, 382, 224));
     card->addChild(CreLabelTTF("销量" + IntToString(ToInt(Field(f, 3))) + "单", 28, kGrey, 0, 0.5f, 488, 224));
 
     const std::pair<std::string, eng::Color3> terms[] = {

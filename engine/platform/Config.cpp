@@ -54,12 +54,18 @@ void Config::loadArgs(int argc, char** argv) {
     }
 }
 
-std::string Config::get(const std::string& key, const std::string& fallback) const {
+std::optional<std::string_view> Config::find(const std::string& key) const {
     std::string env = "FENNORY_";
     for (char c : key) env.push_back(c == '-' || c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (const char* v = std::getenv(env.c_str())) return v;
+    if (const char* v = std::getenv(env.c_str())) return std::string_view(v);
     auto it = values_.find(key);
-    return it == values_.end() ? fallback : it->second;
+    if (it == values_.end()) return std::nullopt;
+    return std::string_view(it->second);
+}
+
+std::string Config::get(const std::string& key, const std::string& fallback) const {
+    const auto v = find(key);
+    return v ? std::string(*v) : fallback;
 }
 
 long long Config::getPositive(const std::string& key, long long fallback) const {

@@ -2,7 +2,9 @@
 // The app's settings: one key=value file, overridden by environment
 // variables (FENNORY_<KEY in upper case>) and by "--key=value" arguments.
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -20,6 +22,8 @@ public:
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
     // Environment first, then the arguments and files.
     std::string get(const std::string& key, const std::string& fallback = "") const;
+    // The same without a copy, or nothing when unset; valid until the value changes.
+    std::optional<std::string_view> find(const std::string& key) const;
     // A whole number above 0, else (unset, not a number, 0 or less) `fallback`.
     long long getPositive(const std::string& key, long long fallback) const;
     void clear() { values_.clear(); }

@@ -47,9 +47,9 @@ bool plainCharacter(uint32_t c) {
 
 bool controlCharacter(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// The code point of the UTF-8 sequence at s[i] and its length, or 0 for a
-// sequence that is not valid.
-size_t decode(std::string_view s, size_t i, uint32_t& cp) {
+}  // namespace
+
+size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
         cp = c;
@@ -70,6 +70,8 @@ size_t decode(std::string_view s, size_t i, uint32_t& cp) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return len;
 }
+
+namespace {
 
 // One font file: its bytes (glyphs are loaded from memory, not by a seek and
 // a read of the file each) and what its layout tables do.
@@ -145,6 +147,9 @@ struct FontCache {
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> open;
     std::map<std::string, std::unique_ptr<File>> files;
     std::set<std::string> reported;
+    // The sizes opened last of the file used last: most labels use one font.
+    std::string recentPath;
+    std::array<std::pair<int, Font*>, 16> recent{};
 };
 
 FontCache& cache() {
@@ -170,6 +175,28 @@ const File* fileOf(FontCache& c, const std::string& path) {
     return c.files.emplace(path, std::move(file)).first->second.get();
 }
 
+Font* openUncached(FontCache& c, const std::string& path, int pixelSize) {
+    auto key = std::make_pair(path, pixelSize);
+    auto it = c.open.find(key);
+    if (it != c.open.end()) return it->second.get();
+    std::unique_ptr<Font> font;
+    if (const File* file = fileOf(c, path)) {
+        if (SDL_RWops* in = SDL_RWFromConstMem(file->bytes.data(), static_cast<int>(file->bytes.size()))) {
+            if (TTF_Font* f = TTF_OpenFontIndexRW(in, 1, pixelSize, kFaceIndex)) {
+                TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+                auto impl = std::make_unique<Font::Impl>();
+                impl->font = f;
+                impl->tables = &file->tables;
+                impl->lineSkip = TTF_FontLineSkip(f);
+                font = std::make_unique<Font>(std::move(impl));
+            }
+        }
+    }
+    if (!font && c.reported.insert(path).second) log::write("font cannot be opened: " + path);
+    return (c.open[key] = std::move(font)).get();
+}
+
+
 }  // namespace
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -188,7 +215,7 @@ bool Font::measuredByTable(std::string_view utf8) {
     Line line(*this);
     uint32_t cp = 0;
     for (size_t i = 0; i < utf8.size();) {
-        const size_t len = decode(utf8, i, cp);
+        const size_t len = decodeUtf8(utf8, i, cp);
         if (len == 0 || !line.add(utf8.substr(i, len))) return false;
         i += len;
     }
@@ -200,7 +227,7 @@ int Font::textWidth(std::string_view utf8) {
     Line line(*this);
     uint32_t cp = 0;
     for (size_t i = 0; i < utf8.size();) {
-        const size_t len = decode(utf8, i, cp);
+        const size_t len = decodeUtf8(utf8, i, cp);
         if (len == 0 || !line.add(utf8.substr(i, len))) return libraryTextWidth(std::string(utf8));
         i += len;
     }
@@ -209,7 +236,7 @@ int Font::textWidth(std::string_view utf8) {
 
 bool Font::Line::add(std::string_view ch) {
     uint32_t cp = 0;
-    if (ch.empty() || decode(ch, 0, cp) != ch.size()) return false;
+    if (ch.empty() || decodeUtf8(ch, 0, cp) != ch.size()) return false;
     Impl& f = *font_->impl_;
     const Impl::Glyph& g = f.glyph(cp);
     if (g.kind != Impl::Glyph::Plain) return false;
@@ -237,65 +264,39 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
         s = conv;
     }
     SDL_LockSurface(s);
-    for (int row = 0; row < s->h; ++row) {
-        const int ty = y + row;
-        if (ty < 0 || ty >= height) continue;
+    // The rows and columns of the surface that fall inside the buffer.
+    const int firstRow = std::max(0, -y), endRow = std::min(s->h, height - y);
+    const int firstCol = std::max(0, -x), endCol = std::min(s->w, width - x);
+    for (int row = firstRow; row < endRow; ++row) {
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
                                                             static_cast<size_t>(row) * s->pitch);
-        for (int col = 0; col < s->w; ++col) {
-            const int tx = x + col;
-            if (tx < 0 || tx >= width) continue;
+        uint8_t* d = &rgba[(static_cast<size_t>(y + row) * width + (x + firstCol)) * 4];
+        for (int col = firstCol; col < endCol; ++col, d += 4) {
             const auto a = static_cast<uint8_t>(src[col] >> 24);
-            uint8_t* d = &rgba[(static_cast<size_t>(ty) * width + tx) * 4];
-            if (a > d[3]) {
-                d[0] = d[1] = d[2] = 255;
-                d[3] = a;
-            }
+            if (a > d[3]) d[0] = d[1] = d[2] = d[3] = a;
         }
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
 }
 
-Font* open(const std::string& path, int pixelSize) {
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+Font* open(std::string_view path, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 1024);
     auto& c = cache();
-    auto key = std::make_pair(path, pixelSize);
-    auto it = c.open.find(key);
-    if (it != c.open.end()) return it->second.get();
-    std::unique_ptr<Font> font;
-    if (const File* file = fileOf(c, path)) {
-        if (SDL_RWops* in = SDL_RWFromConstMem(file->bytes.data(), static_cast<int>(file->bytes.size()))) {
-            if (TTF_Font* f = TTF_OpenFontIndexRW(in, 1, pixelSize, kFaceIndex)) {
-                TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
-                auto impl = std::make_unique<Font::Impl>();
-                impl->font = f;
-                impl->tables = &file->tables;
-                impl->lineSkip = TTF_FontLineSkip(f);
-                font = std::make_unique<Font>(std::move(impl));
-            }
+    if (path == c.recentPath)
+        for (const auto& [size, font] : c.recent)
+            if (size == pixelSize) return font;
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    Font* found = openUncached(c, std::string(path), pixelSize);
+    if (found) {
+        if (path != c.recentPath) {
+            c.recentPath = path;
+            c.recent.fill({0, nullptr});
         }
+        auto slot = std::find_if(c.recent.begin(), c.recent.end(), [](const auto& e) { return e.first == 0; });
+        if (slot != c.recent.end()) *slot = {pixelSize, found};
     }
-    if (!font && c.reported.insert(path).second) log::write("font cannot be opened: " + path);
-    return (c.open[key] = std::move(font)).get();
-}
-
-bool available(const std::string& path, int pixelSize) { return open(path, pixelSize) != nullptr; }
-
-int lineHeight(const std::string& path, int pixelSize) {
-    Font* f = open(path, pixelSize);
-    return f ? f->lineHeight() : 0;
-}
-
-int textWidth(const std::string& path, int pixelSize, const std::string& utf8) {
-    Font* f = open(path, pixelSize);
-    return f ? f->textWidth(utf8) : 0;
-}
-
-void drawLine(const std::string& path, int pixelSize, const std::string& utf8, std::vector<uint8_t>& rgba,
-              int width, int height, int x, int y) {
-    if (Font* f = open(path, pixelSize)) f->drawLine(utf8, rgba, width, height, x, y);
+    return found;
 }
 
 }  // namespace fonts

@@ -54,9 +54,9 @@ public:
         bool empty_ = true;
     };
 
-    // Draws one line in white into an RGBA buffer (width * height * 4 bytes)
-    // with its top-left corner at (x, y): each pixel's alpha becomes the
-    // larger of its own and the glyph coverage, and a covered pixel white.
+    // Draws one line in white into a premultiplied RGBA buffer (width *
+    // height * 4 bytes) with its top-left corner at (x, y): each pixel takes
+    // the glyph coverage where it is larger than the pixel's alpha.
     void drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y);
 
 private:
@@ -65,14 +65,11 @@ private:
 
 // The font file at a pixel size (clamped to 1..1024), or null (and one log
 // line per file) when it cannot be opened. It lives as long as the process.
-Font* open(const std::string& path, int pixelSize);
+Font* open(std::string_view path, int pixelSize);
 
-// Shorthands through open(): 0 / nothing drawn when the font cannot be opened.
-bool available(const std::string& path, int pixelSize);
-int lineHeight(const std::string& path, int pixelSize);
-int textWidth(const std::string& path, int pixelSize, const std::string& utf8);
-void drawLine(const std::string& path, int pixelSize, const std::string& utf8,
-              std::vector<uint8_t>& rgba, int width, int height, int x, int y);
+// The code point of the valid UTF-8 sequence at s[i] (i < size) and its
+// length, or 0 when the bytes there are not one (overlong, a surrogate, cut).
+size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp);
 
 }  // namespace fonts
 }  // namespace eng

@@ -28,15 +28,18 @@ bool looksLikeFontFile(const std::string& name) {
     return ends(".ttf") || ends(".ttc") || ends(".otf");
 }
 
-std::string fontPathFor(const std::string& fontName) {
+int pixelSizeOf(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 1024); }
+
+// The font a label's font name stands for, at its size (see Label::create).
+fonts::Font* fontFor(const std::string& fontName, float fontSize) {
     if (!fontName.empty() && looksLikeFontFile(fontName)) {
         const std::string path = files::resourcePath(fontName);
-        if (files::exists(path)) return path;
+        if (files::exists(path)) return fonts::open(path, pixelSizeOf(fontSize));
     }
-    return defaultFontPath();
+    static const std::string key = "font";
+    const auto set = Config::instance().find(key);
+    return fonts::open(set ? *set : std::string_view(kDefaultFont), pixelSizeOf(fontSize));
 }
-
-int pixelSizeOf(float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize)), 1, 1024); }
 
 // Length of the UTF-8 sequence at s[i] (1 for ASCII).
 size_t charLength(const std::string& s, size_t i) {
@@ -52,36 +55,16 @@ size_t charLength(const std::string& s, size_t i) {
 std::string defaultFontPath() { return Config::instance().get("font", kDefaultFont); }
 
 std::string sanitizeUtf8(const std::string& in) {
-    std::string out;
-    out.reserve(in.size());
     const size_t n = in.size();
+    uint32_t cp = 0;
+    auto valid = [&](size_t i) { return in[i] != 0 ? fonts::decodeUtf8(in, i, cp) : 0; };
+    // Most texts need nothing replaced: copied in one go.
     size_t i = 0;
+    for (size_t len; i < n && (len = valid(i)) != 0;) i += len;
+    if (i == n) return in;
+    std::string out(in, 0, i);
     while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        if (c == 0) {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        unsigned cp = 0;
-        unsigned min = 0;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
-        bool ok = len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(in[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (ok) {
+        if (const size_t len = valid(i)) {
             out.append(in, i, len);
             i += len;
         } else {
@@ -158,26 +141,16 @@ void Label::setVerticalAlignment(VAlign v) {
     textureValid_ = false;
 }
 
-void Label::relayout() {
-    textureValid_ = false;
-    texture_.reset();
-    lines_.clear();
-    lineWidths_.clear();
-
-    fonts::Font* font = fonts::open(fontPathFor(fontName_), pixelSizeOf(fontSize_));
-    lineHeight_ = font ? static_cast<float>(font->lineHeight()) : 0;
+// The lines of a text: one per '\n', each wrapped in the box width when
+// there is one.
+void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth) {
     auto width = [font](std::string_view s) { return font ? font->textWidth(s) : 0; };
-
-    std::string clean = sanitizeUtf8(text_);
-    clean.erase(std::remove(clean.begin(), clean.end(), '\r'), clean.end());
-    const float boxWidth = dimensions_.width > 0 ? dimensions_.width : 0;
-
     size_t start = 0;
     while (true) {
         const size_t nl = clean.find('\n', start);
-        const std::string para = clean.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string para = clean.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (boxWidth <= 0) {
-            lines_.push_back(para);
+            lines_.push_back(std::move(para));
         } else {
             // Greedy wrap: break at the last blank of the line when there is
             // one, otherwise before the character that does not fit. A line
@@ -189,7 +162,8 @@ void Label::relayout() {
             auto measureAnew = [&](const std::string& l) {
                 if (!running) return;
                 measured.emplace(*font);
-                for (size_t k = 0; k < l.size(); k += charLength(l, k)) measured->add(std::string_view(l).substr(k, charLength(l, k)));
+                for (size_t k = 0; k < l.size(); k += charLength(l, k))
+                    measured->add(std::string_view(l).substr(k, charLength(l, k)));
             };
             std::string line;
             measureAnew(line);
@@ -216,19 +190,40 @@ void Label::relayout() {
                 measured = grown;
                 i += len;
             }
-            lines_.push_back(line);
+            lines_.push_back(std::move(line));
         }
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
+}
+
+void Label::relayout() {
+    textureValid_ = false;
+    texture_.reset();
+    lines_.clear();
+    lineWidths_.clear();
+
+    fonts::Font* font = fontFor(fontName_, fontSize_);
+    lineHeight_ = font ? static_cast<float>(font->lineHeight()) : 0;
+
+    std::string clean = sanitizeUtf8(text_);
+    if (clean.find('\r') != std::string::npos) clean.erase(std::remove(clean.begin(), clean.end(), '\r'), clean.end());
+    const bool empty = clean.empty();
+    const float boxWidth = dimensions_.width > 0 ? dimensions_.width : 0;
+
+    if (boxWidth <= 0 && clean.find('\n') == std::string::npos) {
+        lines_.push_back(std::move(clean));  // one line, as it stands
+    } else {
+        wrapInto(font, clean, boxWidth);
+    }
 
     float widest = 0;
+    lineWidths_.reserve(lines_.size());
     for (const auto& l : lines_) {
-        const float w = static_cast<float>(width(l));
+        const float w = font ? static_cast<float>(font->textWidth(l)) : 0;
         lineWidths_.push_back(w);
         widest = std::max(widest, w);
     }
-    const bool empty = clean.empty();
     const float textHeight = empty ? 0 : lineHeight_ * static_cast<float>(lines_.size());
     Size s(empty ? 0 : widest, textHeight);
     if (dimensions_.width > 0) s.width = dimensions_.width;
@@ -244,7 +239,7 @@ TexturePtr Label::texture() {
     const int w = static_cast<int>(std::ceil(s.width));
     const int h = static_cast<int>(std::ceil(s.height));
     if (w <= 0 || h <= 0 || text_.empty()) return nullptr;
-    fonts::Font* font = fonts::open(fontPathFor(fontName_), pixelSizeOf(fontSize_));
+    fonts::Font* font = fontFor(fontName_, fontSize_);
     if (!font) return nullptr;
 
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
@@ -259,8 +254,6 @@ TexturePtr Label::texture() {
         const float y = top + lineHeight_ * static_cast<float>(i);
         font->drawLine(lines_[i], rgba, w, h, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
     }
-    // White ink: premultiplied, every channel is the coverage.
-    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3];
     texture_ = Texture::createPremultiplied(w, h, std::move(rgba));
     return texture_;
 }

@@ -13,6 +13,10 @@
 
 namespace eng {
 
+namespace fonts {
+class Font;
+}
+
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
@@ -60,6 +64,7 @@ public:
 
 private:
     void relayout();
+    void wrapInto(fonts::Font* font, const std::string& clean, float boxWidth);
 
     std::string text_;
     std::string fontName_;
