@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -267,13 +268,17 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
     // The rows and columns of the surface that fall inside the buffer.
     const int firstRow = std::max(0, -y), endRow = std::min(s->h, height - y);
     const int firstCol = std::max(0, -x), endCol = std::min(s->w, width - x);
-    for (int row = firstRow; row < endRow; ++row) {
+    for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
                                                             static_cast<size_t>(row) * s->pitch);
         uint8_t* d = &rgba[(static_cast<size_t>(y + row) * width + (x + firstCol)) * 4];
         for (int col = firstCol; col < endCol; ++col, d += 4) {
-            const auto a = static_cast<uint8_t>(src[col] >> 24);
-            if (a > d[3]) d[0] = d[1] = d[2] = d[3] = a;
+            // A pixel of the buffer has its coverage in all four bytes.
+            const uint32_t a = src[col] >> 24;
+            if (a > *d) {
+                const uint32_t white = a * 0x01010101u;
+                std::memcpy(d, &white, 4);
+            }
         }
     }
     SDL_UnlockSurface(s);
