@@ -77,4 +77,95 @@ struct Tint {
     }
 };
 
+// ---- Two pixels at once ----------------------------------------------------
+// Where the machine has 128-bit integer vectors (SSE2, NEON), two pixels are
+// worked in the eight 16-bit lanes of one vector (r g b a r g b a), with the
+// same sums as the functions above.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+#define ENG_PIXEL_PAIRS 1
+
+typedef uint16_t Pair __attribute__((vector_size(16)));
+typedef uint8_t PairBytes __attribute__((vector_size(8)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+
+inline Pair splat(unsigned v) {
+    const uint16_t x = static_cast<uint16_t>(v);
+    return Pair{x, x, x, x, x, x, x, x};
+}
+inline Pair loadPair(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const Bytes16 b = reinterpret_cast<Bytes16>(Words2{w, 0});
+    // Each byte beside a zero: the 16-bit lanes of a little-endian machine.
+    return reinterpret_cast<Pair>(
+        __builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+// Lanes of at most 255.
+inline void storePair(uint8_t* p, Pair v) {
+    const PairBytes b = __builtin_convertvector(v, PairBytes);
+    std::memcpy(p, &b, 8);
+}
+inline Pair div255(Pair v) {
+    v += splat(128);
+    return (v + (v >> 8)) >> 8;
+}
+
+// Two premultiplied colours over two pixels, as over() does each.
+inline void overPair(uint8_t* d, Pair colour) {
+    const Pair a = __builtin_shufflevector(colour, colour, 3, 3, 3, 3, 7, 7, 7, 7);
+    const Pair pixel = loadPair(d);
+    Pair sum = colour + div255(pixel * (splat(255) - a));
+    sum = (sum | ((sum >> 8) * splat(255))) & splat(255);  // a lane above 255 saturates
+    const Pair clear = reinterpret_cast<Pair>(a == splat(0));
+    storePair(d, (sum & ~clear) | (pixel & clear));
+}
+
+// Two bilinear samples, as bilinear() does each; p and q point at their
+// top-left texels (the others beside and below them), and the lanes of
+// fx and fy hold the low 16 bits of each sample's 16.16 position (p's four
+// lanes, then q's), whose high bytes are the weights. Worked down the
+// columns first, then across: the same exact sum, so the same quotient.
+inline Pair bilinearPair(const uint8_t* p, const uint8_t* q, size_t stride, Pair fx, Pair fy) {
+    const Pair wy = fy >> 8, ay = splat(256) - wy;
+    // Across: 256 - wx in a sample's first four lanes, wx in the next four.
+    const Pair wx = fx >> 8;
+    auto across = [](Pair w, int sample) {
+        const Pair one = sample == 0 ? __builtin_shufflevector(w, w, 0, 0, 0, 0, 0, 0, 0, 0)
+                                     : __builtin_shufflevector(w, w, 4, 4, 4, 4, 4, 4, 4, 4);
+        return (one ^ Pair{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0}) + Pair{257, 257, 257, 257, 0, 0, 0, 0};
+    };
+    const Pair pc = loadPair(p) * __builtin_shufflevector(ay, ay, 0, 0, 0, 0, 0, 0, 0, 0) +
+                    loadPair(p + stride) * __builtin_shufflevector(wy, wy, 0, 0, 0, 0, 0, 0, 0, 0);
+    const Pair qc = loadPair(q) * __builtin_shufflevector(ay, ay, 4, 4, 4, 4, 4, 4, 4, 4) +
+                    loadPair(q + stride) * __builtin_shufflevector(wy, wy, 4, 4, 4, 4, 4, 4, 4, 4);
+    const Pair pw = across(wx, 0), qw = across(wx, 1);
+    const Pair ph = (pc >> 8) * pw, pl = (pc & splat(255)) * pw;
+    const Pair qh = (qc >> 8) * qw, ql = (qc & splat(255)) * qw;
+    const Pair high = __builtin_shufflevector(ph, qh, 0, 1, 2, 3, 8, 9, 10, 11) +
+                      __builtin_shufflevector(ph, qh, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Pair low = __builtin_shufflevector(pl, ql, 0, 1, 2, 3, 8, 9, 10, 11) +
+                     __builtin_shufflevector(pl, ql, 4, 5, 6, 7, 12, 13, 14, 15);
+    return (high + (low >> 8) + splat(128)) >> 8;
+}
+
+inline Pair tintPair(Pair v, const Tint& t) {
+    const Pair m = {static_cast<uint16_t>(t.r), static_cast<uint16_t>(t.g), static_cast<uint16_t>(t.b),
+                    static_cast<uint16_t>(t.a), static_cast<uint16_t>(t.r), static_cast<uint16_t>(t.g),
+                    static_cast<uint16_t>(t.b), static_cast<uint16_t>(t.a)};
+    return div255(v * m);
+}
+#endif
+
+// n pixels of one value from d on (four at a store where vectors are).
+inline void fill(uint8_t* d, size_t n, uint32_t pixel) {
+    size_t i = 0;
+#ifdef ENG_PIXEL_PAIRS
+    const Words4 four = {pixel, pixel, pixel, pixel};
+    for (; i + 4 <= n; i += 4) std::memcpy(d + i * 4, &four, 16);
+#endif
+    for (; i < n; ++i) std::memcpy(d + i * 4, &pixel, 4);
+}
+
 }  // namespace eng::lanes

@@ -114,7 +114,21 @@ void copyRow(uint8_t* d, const uint8_t* row, int ix, int n, int sx0, int sx1, la
     };
     if (ix >= sx0 && ix + n - 1 <= sx1) {
         const uint8_t* p = row + static_cast<size_t>(ix) * 4;
-        for (int i = 0; i < n; ++i, d += 4, p += 4) put(d, lanes::load(p));
+        int i = 0;
+#ifdef ENG_PIXEL_PAIRS
+        constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+        for (; i + 1 < n; i += 2, d += 8, p += 8) {
+            uint64_t two;
+            std::memcpy(&two, p, 8);
+            if ((two & kAlphas) == 0) continue;  // both clear (the gaps of text)
+            if (!Tinted && (two & kAlphas) == kAlphas) {
+                std::memcpy(d, p, 8);
+                continue;
+            }
+            lanes::overPair(d, Tinted ? lanes::tintPair(lanes::loadPair(p), tint) : lanes::loadPair(p));
+        }
+#endif
+        for (; i < n; ++i, d += 4, p += 4) put(d, lanes::load(p));
         return;
     }
     for (int i = 0; i < n; ++i, d += 4) put(d, lanes::load(row + std::clamp(ix + i, sx0, sx1) * 4));
@@ -152,6 +166,25 @@ void sampleRow(uint8_t* d, int n, long long fx, long long fy, long long dfx, lon
     int end = n;
     long long efx = fx + dfx * (end - 1 - i), efy = fy + dfy * (end - 1 - i);
     while (end > i && !inner(efx, efy)) --end, efx -= dfx, efy -= dfy;
+#ifdef ENG_PIXEL_PAIRS
+    {
+        auto low16 = [](long long a, long long b) {
+            const uint16_t x = static_cast<uint16_t>(a), y = static_cast<uint16_t>(b);
+            return lanes::Pair{x, x, x, x, y, y, y, y};
+        };
+        lanes::Pair vx = low16(fx, fx + dfx), vy = low16(fy, fy + dfy);
+        const lanes::Pair stepX = lanes::splat(static_cast<unsigned>(2 * dfx) & 0xFFFF);
+        const lanes::Pair stepY = lanes::splat(static_cast<unsigned>(2 * dfy) & 0xFFFF);
+        for (; i + 1 < end; i += 2, d += 8, fx += 2 * dfx, fy += 2 * dfy, vx += stepX, vy += stepY) {
+            const long long gx = fx + dfx, gy = fy + dfy;
+            const uint8_t* p = s.texels + static_cast<size_t>(fy >> 16) * s.stride + static_cast<size_t>(fx >> 16) * 4;
+            const uint8_t* q = s.texels + static_cast<size_t>(gy >> 16) * s.stride + static_cast<size_t>(gx >> 16) * 4;
+            lanes::Pair c = lanes::bilinearPair(p, q, s.stride, vx, vy);
+            if (Tinted) c = lanes::tintPair(c, tint);
+            lanes::overPair(d, c);
+        }
+    }
+#endif
     for (; i < end; ++i, d += 4, fx += dfx, fy += dfy) {
         const uint8_t* p = s.texels + static_cast<size_t>(fy >> 16) * s.stride + static_cast<size_t>(fx >> 16) * 4;
         const uint32_t t00 = lanes::load(p), t10 = lanes::load(p + 4);
@@ -178,13 +211,7 @@ void SoftwareRenderer::clear(const Color4& c) {
     const unsigned a = c.a;
     const uint8_t px[4] = {static_cast<uint8_t>(div255(c.r * a)), static_cast<uint8_t>(div255(c.g * a)),
                            static_cast<uint8_t>(div255(c.b * a)), c.a};
-    // One 32-bit store per pixel.
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    const size_t n = pixels_.size() / 4;
-    if (n == 0) return;
-    uint32_t* d = reinterpret_cast<uint32_t*>(pixels_.data());
-    std::fill(d, d + n, word);
+    lanes::fill(pixels_.data(), pixels_.size() / 4, lanes::load(px));
 }
 
 bool SoftwareRenderer::outside(const Affine& toWorld, const Size& size) const {
@@ -223,21 +250,17 @@ void SoftwareRenderer::fillRect(const Affine& toWorld, const Size& size, const C
     if (colour.a == 0) return;
     const unsigned a = colour.a;
     const unsigned r = div255(colour.r * a), g = div255(colour.g * a), b = div255(colour.b * a);
+    const uint64_t colourLanes = uint64_t(r) | (uint64_t(b) << 16) | (uint64_t(g) << 32) | (uint64_t(a) << 48);
     const PixelRect c = clip();
     const Mat m = mul(toMat(worldToPixels()), toMat(toWorld));
     rasterise(m, size.width, size.height, c.x0, c.y0, c.x1, c.y1,
               [&](int y, int x0, int x1, double, double, double, double) {
                   uint8_t* d = &pixels_[(static_cast<size_t>(y) * width_ + x0) * 4];
                   if (a == 255) {
-                      const uint8_t px[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
-                      uint32_t word;
-                      std::memcpy(&word, px, 4);
-                      uint32_t* w = reinterpret_cast<uint32_t*>(d);
-                      std::fill(w, w + (x1 - x0), word);
+                      lanes::fill(d, static_cast<size_t>(x1 - x0), lanes::pack(colourLanes));
                       return;
                   }
-                  const uint64_t fill = uint64_t(r) | (uint64_t(b) << 16) | (uint64_t(g) << 32) | (uint64_t(a) << 48);
-                  for (int x = x0; x < x1; ++x, d += 4) lanes::store(d, lanes::over(fill, lanes::load(d)));
+                  for (int x = x0; x < x1; ++x, d += 4) lanes::store(d, lanes::over(colourLanes, lanes::load(d)));
               });
 }
 

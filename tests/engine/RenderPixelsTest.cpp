@@ -3,14 +3,20 @@
 // the frame's edges, tinted, faded, partly transparent) and fills, each drawn
 // over a frame with translucent parts and compared by a hash of the whole
 // buffer with the one the drawing gave when its figures were taken. A change
-// of the inner loops must leave every one of them as it is.
+// of the inner loops must leave every one of them as it is. And the pixel
+// words the loops blend with (one pixel in 16-bit lanes, two in a vector)
+// against the channel-by-channel formulas, on many texels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "engine/render/PixelLanes.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -195,3 +201,101 @@ TEST(RenderPixels, EveryCaseDrawsTheSamePixelsAsWhenItsHashWasTaken) {
         EXPECT_EQ(got, c.hash) << c.name << ": " << hex;
     }
 }
+
+namespace {
+
+// The channel-by-channel formulas the renderer's pixel words must reproduce.
+unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+uint8_t bilinearChannel(const uint8_t* t00, const uint8_t* t10, const uint8_t* t01, const uint8_t* t11, int k,
+                        unsigned wx, unsigned wy) {
+    const unsigned top = t00[k] * (256 - wx) + t10[k] * wx, bottom = t01[k] * (256 - wx) + t11[k] * wx;
+    return static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+}
+
+void blendChannels(const uint8_t* colour, uint8_t* pixel) {
+    const unsigned a = colour[3];
+    if (a == 0) return;
+    for (int k = 0; k < 4; ++k)
+        pixel[k] = static_cast<uint8_t>(std::min(255u, colour[k] + (a == 255 ? 0 : div255(pixel[k] * (255 - a)))));
+}
+
+uint32_t word(const uint8_t* p) { return lanes::load(p); }
+
+// Texels with the extremes (0, 255) often, and colours above their alpha.
+struct Texels {
+    std::mt19937 rng{20};
+    unsigned below(unsigned n) { return static_cast<unsigned>(rng() % n); }
+    uint8_t byte() {
+        const unsigned r = rng() % 8;
+        return r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(rng());
+    }
+    void fill(uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) p[i] = byte();
+    }
+};
+
+}  // namespace
+
+TEST(RenderPixels, PixelWordsGiveTheChannelFormulasExactly) {
+    for (unsigned x = 0; x <= 255 * 255; ++x) {
+        const uint64_t v = uint64_t(x) | (uint64_t(x) << 48);
+        ASSERT_EQ(lanes::div255(v), uint64_t(div255(x)) | (uint64_t(div255(x)) << 48)) << x;
+    }
+    Texels gen;
+    for (int i = 0; i < 50000; ++i) {
+        uint8_t t[16], pixel[4], want[4];
+        gen.fill(t, 16);
+        gen.fill(pixel, 4);
+        const unsigned wx = gen.below(256), wy = gen.below(256);
+        const uint64_t q = lanes::bilinear(word(t), word(t + 4), word(t + 8), word(t + 12), wx, wy);
+        uint8_t sample[4];
+        lanes::store(sample, lanes::pack(q));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(sample[k], bilinearChannel(t, t + 4, t + 8, t + 12, k, wx, wy)) << i << " channel " << k;
+
+        const lanes::Tint tint{gen.byte(), gen.byte(), gen.byte(), gen.byte()};
+        const lanes::Tint grey{tint.r, tint.r, tint.r, tint.a};
+        for (const lanes::Tint& m : {tint, grey}) {
+            uint8_t tinted[4];
+            lanes::store(tinted, lanes::pack(m.apply(lanes::spread(word(t)))));
+            const unsigned mk[4] = {m.r, m.g, m.b, m.a};
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(tinted[k], div255(t[k] * mk[k])) << i << " channel " << k;
+        }
+
+        std::memcpy(want, pixel, 4);
+        blendChannels(t, want);
+        uint8_t got[4];
+        lanes::store(got, lanes::over(lanes::spread(word(t)), word(pixel)));
+        ASSERT_EQ(0, std::memcmp(got, want, 4)) << i;
+    }
+}
+
+#ifdef ENG_PIXEL_PAIRS
+// Where two pixels are worked at once, each of the two gives what one alone gives.
+TEST(RenderPixels, PixelPairsGiveWhatEachPixelAloneGives) {
+    Texels gen;
+    for (int i = 0; i < 50000; ++i) {
+        // Two samples' texel pairs: rows of 2 texels (8 bytes), the second row one stride below.
+        uint8_t texels[2][16], pixels[8], want[8];
+        gen.fill(&texels[0][0], 32);
+        gen.fill(pixels, 8);
+        const unsigned fx[2] = {gen.below(65536), gen.below(65536)}, fy[2] = {gen.below(65536), gen.below(65536)};
+        const lanes::Tint tint{gen.byte(), gen.byte(), gen.byte(), gen.byte()};
+        uint64_t one[2];
+        for (int s = 0; s < 2; ++s) {
+            const uint8_t* t = texels[s];
+            one[s] = tint.apply(lanes::bilinear(word(t), word(t + 4), word(t + 8), word(t + 12), fx[s] >> 8, fy[s] >> 8));
+            lanes::store(want + 4 * s, lanes::over(one[s], word(pixels + 4 * s)));
+        }
+        const auto u16 = [](unsigned v) { return static_cast<uint16_t>(v); };
+        const lanes::Pair vx{u16(fx[0]), u16(fx[0]), u16(fx[0]), u16(fx[0]), u16(fx[1]), u16(fx[1]), u16(fx[1]), u16(fx[1])};
+        const lanes::Pair vy{u16(fy[0]), u16(fy[0]), u16(fy[0]), u16(fy[0]), u16(fy[1]), u16(fy[1]), u16(fy[1]), u16(fy[1])};
+        const lanes::Pair c = lanes::tintPair(lanes::bilinearPair(texels[0], texels[1], 8, vx, vy), tint);
+        uint8_t got[8];
+        std::memcpy(got, pixels, 8);
+        lanes::overPair(got, c);
+        ASSERT_EQ(0, std::memcmp(got, want, 8)) << i;
+    }
+}
+#endif
