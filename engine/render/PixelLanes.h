@@ -128,25 +128,24 @@ inline void overPair(uint8_t* d, Pair colour) {
 // lanes, then q's), whose high bytes are the weights. Worked down the
 // columns first, then across: the same exact sum, so the same quotient.
 inline Pair bilinearPair(const uint8_t* p, const uint8_t* q, size_t stride, Pair fx, Pair fy) {
-    const Pair wy = fy >> 8, ay = splat(256) - wy;
-    // Across: 256 - wx in a sample's first four lanes, wx in the next four.
-    const Pair wx = fx >> 8;
-    auto across = [](Pair w, int sample) {
-        const Pair one = sample == 0 ? __builtin_shufflevector(w, w, 0, 0, 0, 0, 0, 0, 0, 0)
-                                     : __builtin_shufflevector(w, w, 4, 4, 4, 4, 4, 4, 4, 4);
-        return (one ^ Pair{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0}) + Pair{257, 257, 257, 257, 0, 0, 0, 0};
+    const Pair wy = fy >> 8, ay = splat(256) - wy, wx = fx >> 8, ax = splat(256) - wx;
+    // A texel row of both samples: its left texels (p's, q's) and its right ones.
+    auto texels = [](const uint8_t* a, const uint8_t* b, Pair& left, Pair& right) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        const Bytes16 v = reinterpret_cast<Bytes16>(Words2{x, y});
+        left = reinterpret_cast<Pair>(
+            __builtin_shufflevector(v, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 8, 20, 9, 21, 10, 22, 11, 23));
+        right = reinterpret_cast<Pair>(
+            __builtin_shufflevector(v, Bytes16{}, 4, 24, 5, 25, 6, 26, 7, 27, 12, 28, 13, 29, 14, 30, 15, 31));
     };
-    const Pair pc = loadPair(p) * __builtin_shufflevector(ay, ay, 0, 0, 0, 0, 0, 0, 0, 0) +
-                    loadPair(p + stride) * __builtin_shufflevector(wy, wy, 0, 0, 0, 0, 0, 0, 0, 0);
-    const Pair qc = loadPair(q) * __builtin_shufflevector(ay, ay, 4, 4, 4, 4, 4, 4, 4, 4) +
-                    loadPair(q + stride) * __builtin_shufflevector(wy, wy, 4, 4, 4, 4, 4, 4, 4, 4);
-    const Pair pw = across(wx, 0), qw = across(wx, 1);
-    const Pair ph = (pc >> 8) * pw, pl = (pc & splat(255)) * pw;
-    const Pair qh = (qc >> 8) * qw, ql = (qc & splat(255)) * qw;
-    const Pair high = __builtin_shufflevector(ph, qh, 0, 1, 2, 3, 8, 9, 10, 11) +
-                      __builtin_shufflevector(ph, qh, 4, 5, 6, 7, 12, 13, 14, 15);
-    const Pair low = __builtin_shufflevector(pl, ql, 0, 1, 2, 3, 8, 9, 10, 11) +
-                     __builtin_shufflevector(pl, ql, 4, 5, 6, 7, 12, 13, 14, 15);
+    Pair topLeft, topRight, bottomLeft, bottomRight;
+    texels(p, q, topLeft, topRight);
+    texels(p + stride, q + stride, bottomLeft, bottomRight);
+    const Pair left = topLeft * ay + bottomLeft * wy, right = topRight * ay + bottomRight * wy;
+    const Pair high = (left >> 8) * ax + (right >> 8) * wx;
+    const Pair low = (left & splat(255)) * ax + (right & splat(255)) * wx;
     return (high + (low >> 8) + splat(128)) >> 8;
 }
 
