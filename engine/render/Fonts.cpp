@@ -48,6 +48,41 @@ bool plainCharacter(uint32_t c) {
 
 bool controlCharacter(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// The UTF-8 bytes of a code point of the basic plane.
+void encodeUtf8(uint32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Puts a line's coverage (width x height, coverage(row, col)) into a
+// premultiplied white RGBA buffer with its top-left corner at (x, y): each
+// pixel takes the coverage where it is larger than the pixel's alpha.
+template <class Coverage>
+void putLine(int lineWidth, int lineHeight, Coverage coverage, std::vector<uint8_t>& rgba, int width, int height,
+             int x, int y) {
+    const int firstRow = std::max(0, -y), endRow = std::min(lineHeight, height - y);
+    const int firstCol = std::max(0, -x), endCol = std::min(lineWidth, width - x);
+    for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
+        uint8_t* d = &rgba[(static_cast<size_t>(y + row) * width + (x + firstCol)) * 4];
+        for (int col = firstCol; col < endCol; ++col, d += 4) {
+            // A pixel of the buffer has its coverage in all four bytes.
+            const uint32_t a = coverage(row, col);
+            if (a > *d) {
+                const uint32_t white = a * 0x01010101u;
+                std::memcpy(d, &white, 4);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
@@ -84,17 +119,27 @@ struct File {
 }  // namespace
 
 struct Font::Impl {
+    // A glyph's coverage as the library rasterises it alone: the pixels of
+    // a one-character line, whose top-left corner lies at (left, top) from
+    // the pen on the line's top.
+    struct Bitmap {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<uint8_t> alpha;
+    };
     struct Glyph {
-        int32_t left = 0, right = 0, advance = 0;
+        int32_t left = 0, right = 0, bottom = 0, top = 0, advance = 0;
         uint32_t id = 0;
         enum : uint8_t { Unknown, Plain, LibraryOnly } kind = Unknown;
         bool startsPairs = false;
+        bool rasterised = false;  // bitmap made (or found not to be had)
+        std::unique_ptr<Bitmap> bitmap;
     };
     using Page = std::array<Glyph, 256>;
 
     TTF_Font* font = nullptr;
     const LayoutTables* tables = nullptr;
-    int lineSkip = 0;
+    int lineSkip = 0, ascent = 0, height = 0;
+    std::vector<uint8_t> scratch;  // a line's coverage while it is composed
     std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 >> 8);
     std::unordered_map<uint64_t, bool> adjustedPairs;
 
@@ -103,10 +148,11 @@ struct Font::Impl {
     }
 
     // The glyph of a code point, measured by the library the first time.
-    const Glyph& glyph(uint32_t cp) {
-        static const Glyph libraryOnly = [] {
+    Glyph& glyph(uint32_t cp) {
+        static Glyph libraryOnly = [] {
             Glyph g;
             g.kind = Glyph::LibraryOnly;
+            g.rasterised = true;
             return g;
         }();
         if (cp >= 0x10000) return libraryOnly;
@@ -124,11 +170,59 @@ struct Font::Impl {
         if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
         g.left = minx;
         g.right = maxx;
+        g.bottom = miny;
+        g.top = maxy;
         g.advance = advance;
         g.id = static_cast<uint32_t>(id);
         g.startsPairs = tables->startsPairs(g.id);
         g.kind = Glyph::Plain;
         return g;
+    }
+
+    // The glyph's bitmap, made by the library the first time; null when the
+    // one-character line the library draws is not where the glyph's metrics
+    // place it (then lines with it are drawn by the library).
+    const Bitmap* bitmap(uint32_t cp) {
+        Glyph& g = glyph(cp);
+        if (g.rasterised || g.kind != Glyph::Plain) return g.bitmap.get();
+        g.rasterised = true;
+        char utf8[5] = {};
+        encodeUtf8(cp, utf8);
+        SDL_Surface* s = renderLine(utf8);
+        if (!s) return nullptr;
+        auto b = std::make_unique<Bitmap>();
+        b->left = std::min(0, g.left);
+        b->top = std::min(0, ascent - g.top);
+        b->width = std::max(g.right, g.advance) - b->left;
+        b->height = std::max(height, ascent - g.bottom) - b->top;
+        if (s->w == b->width && s->h == b->height) {
+            b->alpha.resize(static_cast<size_t>(b->width) * b->height);
+            for (int row = 0; row < s->h; ++row) {
+                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                    static_cast<size_t>(row) * s->pitch);
+                for (int col = 0; col < s->w; ++col)
+                    b->alpha[static_cast<size_t>(row) * b->width + col] = static_cast<uint8_t>(src[col] >> 24);
+            }
+            g.bitmap = std::move(b);
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+        return g.bitmap.get();
+    }
+
+    // One line drawn by the library in white, 32-bit pixels with the
+    // coverage in the top byte, locked; null when it cannot be drawn.
+    SDL_Surface* renderLine(const char* utf8) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
+        if (!s) return nullptr;
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (!conv) return nullptr;
+            s = conv;
+        }
+        SDL_LockSurface(s);
+        return s;
     }
 
     bool adjusted(const Glyph& first, const Glyph& next) {
@@ -189,6 +283,8 @@ Font* openUncached(FontCache& c, const std::string& path, int pixelSize) {
                 impl->font = f;
                 impl->tables = &file->tables;
                 impl->lineSkip = TTF_FontLineSkip(f);
+                impl->ascent = TTF_FontAscent(f);
+                impl->height = TTF_FontHeight(f);
                 font = std::make_unique<Font>(std::move(impl));
             }
         }
@@ -256,31 +352,56 @@ bool Font::Line::add(std::string_view ch) {
 
 void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
     if (utf8.empty()) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(impl_->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return;
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(s);
-        if (!conv) return;
-        s = conv;
+    // From the glyphs' bitmaps where the table places every glyph: the
+    // library draws each at its pen position and joins overlapping pixels
+    // by OR, on a line as tall as its glyphs reach.
+    Impl& f = *impl_;
+    struct Placed {
+        const Impl::Bitmap* bitmap;
+        int pen;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(utf8.size());
+    Line line(*this);
+    int top = 0, bottom = f.height;
+    uint32_t cp = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t len = decodeUtf8(utf8, i, cp);
+        const int pen = line.pen();
+        const Impl::Bitmap* b = len ? f.bitmap(cp) : nullptr;
+        if (!b || !line.add(std::string_view(utf8).substr(i, len))) return libraryDrawLine(utf8, rgba, width, height, x, y);
+        placed.push_back({b, pen});
+        top = std::min(top, b->top);
+        bottom = std::max(bottom, b->top + b->height);
+        i += len;
     }
-    SDL_LockSurface(s);
-    // The rows and columns of the surface that fall inside the buffer.
-    const int firstRow = std::max(0, -y), endRow = std::min(s->h, height - y);
-    const int firstCol = std::max(0, -x), endCol = std::min(s->w, width - x);
-    for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                            static_cast<size_t>(row) * s->pitch);
-        uint8_t* d = &rgba[(static_cast<size_t>(y + row) * width + (x + firstCol)) * 4];
-        for (int col = firstCol; col < endCol; ++col, d += 4) {
-            // A pixel of the buffer has its coverage in all four bytes.
-            const uint32_t a = src[col] >> 24;
-            if (a > *d) {
-                const uint32_t white = a * 0x01010101u;
-                std::memcpy(d, &white, 4);
-            }
+    const int lineWidth = line.width(), lineHeight = bottom - top, left = line.left();
+    f.scratch.assign(static_cast<size_t>(lineWidth) * lineHeight, 0);
+    if (f.scratch.empty()) return;
+    for (const auto& p : placed) {
+        const Impl::Bitmap& b = *p.bitmap;
+        uint8_t* to = &f.scratch[static_cast<size_t>(b.top - top) * lineWidth + (p.pen + b.left - left)];
+        for (int row = 0; row < b.height; ++row, to += lineWidth) {
+            const uint8_t* from = &b.alpha[static_cast<size_t>(row) * b.width];
+            for (int col = 0; col < b.width; ++col) to[col] |= from[col];
         }
     }
+    const uint8_t* composed = f.scratch.data();
+    putLine(lineWidth, lineHeight, [&](int row, int col) { return composed[static_cast<size_t>(row) * lineWidth + col]; },
+            rgba, width, height, x, y);
+}
+
+void Font::libraryDrawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+    if (utf8.empty()) return;
+    SDL_Surface* s = impl_->renderLine(utf8.c_str());
+    if (!s) return;
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    const int pitch = s->pitch;
+    putLine(s->w, s->h,
+            [&](int row, int col) {
+                return reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(row) * pitch)[col] >> 24;
+            },
+            rgba, width, height, x, y);
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
 }

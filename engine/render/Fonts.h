@@ -45,6 +45,9 @@ public:
         // unchanged, when the table cannot measure it.
         bool add(std::string_view ch);
         int width() const { return maxX_ - minX_; }
+        // Where the next character goes, and the ink's left edge (0 or less).
+        int pen() const { return x_; }
+        int left() const { return minX_; }
         bool empty() const { return empty_; }
 
     private:
@@ -57,7 +60,11 @@ public:
     // Draws one line in white into a premultiplied RGBA buffer (width *
     // height * 4 bytes) with its top-left corner at (x, y): each pixel takes
     // the glyph coverage where it is larger than the pixel's alpha.
+    // Lines the table measures are put together from the glyphs' bitmaps
+    // (each rasterised once), with the library's pixels.
     void drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y);
+    // The same, always by the font library.
+    void libraryDrawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y);
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -242,3 +242,42 @@ TEST(FontTable, ACutOrDamagedFontFileReadsAsUnknownTables) {
         for (uint32_t g = 0; g < 2000; g += 37) (void)(tables.changes(g) + tables.adjustsPair(g, g + 1));
     }
 }
+
+TEST(FontTable, LinesDrawnFromCachedGlyphsHaveTheLibrarysPixels) {
+    testkit::Harness h;
+    for (int px : kSizes) {
+        fonts::Font& font = fontAt(px);
+        for (const auto& t : texts()) {
+            const int w = font.libraryTextWidth(t.utf8) + 12, hgt = 2 * font.lineHeight() + 8;
+            // Some ink there already (each pixel's coverage in all four bytes):
+            // a line only raises it.
+            std::vector<uint8_t> before(static_cast<size_t>(w) * hgt * 4);
+            for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint8_t>((i / 4 * 37) % 97);
+            for (const auto& [x, y] : std::vector<std::pair<int, int>>{{6, 3}, {-5, -7}, {w - 10, 2}, {0, hgt - 4}}) {
+                auto cached = before, library = before;
+                font.drawLine(t.utf8, cached, w, hgt, x, y);
+                font.libraryDrawLine(t.utf8, library, w, hgt, x, y);
+                ASSERT_EQ(cached, library) << t.name << " at " << px << ", (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+TEST(FontTable, RandomLinesDrawnFromCachedGlyphsHaveTheLibrarysPixels) {
+    testkit::Harness h;
+    const auto chars = characters();
+    std::mt19937 random(21);
+    for (int px : {24, 30}) {
+        fonts::Font& font = fontAt(px);
+        for (int n = 0; n < 400; ++n) {
+            std::string s;
+            const int length = 1 + static_cast<int>(random() % 10);
+            for (int k = 0; k < length; ++k) s += chars[random() % chars.size()];
+            const int w = font.libraryTextWidth(s) + 4, hgt = font.lineHeight() + 12;
+            std::vector<uint8_t> cached(static_cast<size_t>(w) * hgt * 4), library = cached;
+            font.drawLine(s, cached, w, hgt, 2, 1);
+            font.libraryDrawLine(s, library, w, hgt, 2, 1);
+            ASSERT_EQ(cached, library) << s << " at " << px;
+        }
+    }
+}
