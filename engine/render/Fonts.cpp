@@ -20,6 +20,7 @@ namespace fonts {
 namespace {
 
 constexpr long kFaceIndex = 0;
+constexpr size_t kBitmapBudget = 8u << 20;  // bytes of glyph bitmaps kept, all fonts and sizes
 
 // Characters the shaper maps to their glyph and places by its advance alone
 // when the font's tables leave the glyph be: Latin, general punctuation and
@@ -195,7 +196,12 @@ struct Font::Impl {
         b->top = std::min(0, ascent - g.top);
         b->width = std::max(g.right, g.advance) - b->left;
         b->height = std::max(height, ascent - g.bottom) - b->top;
-        if (s->w == b->width && s->h == b->height) {
+        // The bitmaps kept are bounded: past the budget a glyph's lines are
+        // drawn by the library.
+        static size_t kept = 0;
+        const size_t bytes = static_cast<size_t>(b->width) * static_cast<size_t>(b->height);
+        if (s->w == b->width && s->h == b->height && kept + bytes <= kBitmapBudget) {
+            kept += bytes;
             b->alpha.resize(static_cast<size_t>(b->width) * b->height);
             for (int row = 0; row < s->h; ++row) {
                 const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
@@ -376,11 +382,25 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
         i += len;
     }
     const int lineWidth = line.width(), lineHeight = bottom - top, left = line.left();
+    auto column = [&](const Placed& p) { return p.pen + p.bitmap->left - left; };
+    // Glyphs side by side, none reaching into another's columns: each pixel
+    // has one glyph's coverage, so each goes straight into the buffer.
+    bool apart = true;
+    for (size_t i = 1; i < placed.size() && apart; ++i)
+        apart = column(placed[i]) >= column(placed[i - 1]) + placed[i - 1].bitmap->width;
+    if (apart) {
+        for (const auto& p : placed) {
+            const Impl::Bitmap& b = *p.bitmap;
+            putLine(b.width, b.height, [&](int row, int col) { return b.alpha[static_cast<size_t>(row) * b.width + col]; },
+                    rgba, width, height, x + column(p), y + b.top - top);
+        }
+        return;
+    }
     f.scratch.assign(static_cast<size_t>(lineWidth) * lineHeight, 0);
     if (f.scratch.empty()) return;
     for (const auto& p : placed) {
         const Impl::Bitmap& b = *p.bitmap;
-        uint8_t* to = &f.scratch[static_cast<size_t>(b.top - top) * lineWidth + (p.pen + b.left - left)];
+        uint8_t* to = &f.scratch[static_cast<size_t>(b.top - top) * lineWidth + column(p)];
         for (int row = 0; row < b.height; ++row, to += lineWidth) {
             const uint8_t* from = &b.alpha[static_cast<size_t>(row) * b.width];
             for (int col = 0; col < b.width; ++col) to[col] |= from[col];
