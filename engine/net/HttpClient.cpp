@@ -153,7 +153,9 @@ void HttpClient::workerLoop() {
             running_ = false;
             if (stopping_) break;
         }
-        post(job, std::move(response));
+        // The job keeps no reference: the request, and what it holds, are
+        // released by the completion on the main thread.
+        post(std::move(job->request), std::move(response));
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -263,10 +265,11 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     return std::make_shared<HttpResponse>(job.request, true, status, std::move(body.data), std::string(), false);
 }
 
-void HttpClient::post(const std::shared_ptr<Job>& job, HttpResponsePtr response) {
+void HttpClient::post(HttpRequestPtr request, HttpResponsePtr response) {
     std::weak_ptr<Shared> weak = shared_;
-    HttpRequestPtr request = job->request;
-    MainQueue::instance().post([weak, request, response] {
+    // Moved, not copied: a copy left on this thread could be the last one,
+    // and the caller's objects would then be destroyed off the main thread.
+    MainQueue::instance().post([weak, request = std::move(request), response = std::move(response)] {
         auto shared = weak.lock();
         if (!shared || !shared->owner) return;
         HttpRequest::Handler handler = std::move(request->handler_);

@@ -65,7 +65,9 @@ private:
 
     void workerLoop();
     HttpResponsePtr perform(Job& job);
-    void post(const std::shared_ptr<Job>& job, HttpResponsePtr response);
+    // Hands the completion to the main thread, with the worker's last
+    // references to the request and response.
+    void post(HttpRequestPtr request, HttpResponsePtr response);
 
     std::shared_ptr<Shared> shared_;  // outlives posted completions' checks
     mutable std::mutex mutex_;

@@ -5,8 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "engine/core/MainQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlPolicy.h"
 #include "engine/testing/Harness.h"
@@ -344,4 +347,41 @@ TEST_F(HttpClientTest, RequestsWithoutALimitOfTheirOwnTakeTheClientDefault) {
     EXPECT_FALSE(done[0].ok);
     EXPECT_EQ(done[0].error, "reply too large");
     EXPECT_EQ(HttpClient::kDefaultMaxReplyBytes, 16u * 1024 * 1024);
+}
+
+// What a request holds is released by its completion on the main thread: the
+// worker keeps no reference that could turn out to be the last one, however
+// soon the main thread runs the completion after the hand-over.
+TEST_F(HttpClientTest, WhatARequestHoldsIsReleasedOnTheMainThread) {
+    struct Held : eng::Object {
+        Held(std::atomic<int>& offMain, std::atomic<int>& released, std::thread::id main)
+            : offMain(offMain), released(released), main(main) {}
+        ~Held() override {
+            if (std::this_thread::get_id() != main) ++offMain;
+            ++released;
+        }
+        std::atomic<int>& offMain;
+        std::atomic<int>& released;
+        std::thread::id main;
+    };
+    std::atomic<int> offMain{0};
+    std::atomic<int> released{0};
+    int completed = 0;
+    // Refused requests complete at once; draining without a pause runs each
+    // completion right after the worker hands it over.
+    constexpr int kRounds = 4, kRequests = 2000;
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int i = 0; i < kRequests; ++i) {
+            auto r = HttpRequest::create(HttpMethod::Get, "http://example.com/a.jpg");
+            r->setUserData(std::make_shared<Held>(offMain, released, std::this_thread::get_id()));
+            r->setHandler([&completed](HttpClient*, const HttpResponsePtr&) { ++completed; });
+            client().send(r);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (completed < round * kRequests && std::chrono::steady_clock::now() < end)
+            eng::MainQueue::instance().drain();
+        ASSERT_EQ(completed, round * kRequests);
+        ASSERT_TRUE(harness.runUntil([&] { return released.load() == round * kRequests; }, 5.0f));
+    }
+    EXPECT_EQ(offMain.load(), 0) << "of " << kRounds * kRequests << " requests";
 }

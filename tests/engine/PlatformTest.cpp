@@ -1,8 +1,10 @@
-// Files, the settings store, the message box and the main-thread queue.
+// Files, the settings store, the message box, the main-thread queue and the
+// test log recorder.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/platform/Stage.h"
 #include "engine/platform/Files.h"
@@ -79,4 +81,26 @@ TEST(MainQueue, WorkFromOtherThreadsRunsInOrderOnTheNextFrame) {
     h.frame();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(allOnMain);
+}
+
+// The HTTP worker logs while the main thread does (a screen that sends many
+// requests at once): the recorder takes every line from both, whole.
+TEST(LogRecorder, LinesFromTheMainThreadAndAWorkerAtOnceAllArriveWhole) {
+    testkit::Harness h;
+    constexpr int kLines = 20000;
+    std::thread worker([] {
+        for (int i = 0; i < kLines; ++i) log::debug("worker line %d", i);
+    });
+    for (int i = 0; i < kLines; ++i) log::debug("main line %d", i);
+    worker.join();
+    const std::vector<std::string> lines = h.logLines();
+    ASSERT_EQ(lines.size(), 2u * kLines);
+    int fromWorker = 0;
+    int fromMain = 0;
+    for (const std::string& line : lines) {
+        fromWorker += line.rfind("worker line ", 0) == 0;
+        fromMain += line.rfind("main line ", 0) == 0;
+    }
+    EXPECT_EQ(fromWorker, kLines);
+    EXPECT_EQ(fromMain, kLines);
 }
