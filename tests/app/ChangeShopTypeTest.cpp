@@ -76,8 +76,12 @@ TEST_P(ChangeShopTypeFailures, NoRowsUntilAReplyTheBackButtonAlwaysCloses) {
     stub::useShortServiceTimeout();
     stub::arrange(service, f, "fennory.aspx", "", {"1", "1"});
     auto scene = ChangeShopType::scene("家常菜");
-    picker = push<ChangeShopType>(scene);
+    // Before the first frame, which may already run the reply's completion.
+    ASSERT_FALSE(scene->children().empty());
+    picker = dynamic_cast<ChangeShopType*>(scene->children().front().get());
+    ASSERT_NE(picker, nullptr);
     EXPECT_EQ(rows(), nullptr) << "nothing before the reply";
+    picker = push<ChangeShopType>(scene);
     if (f == stub::Failure::LateReply) {
         ASSERT_TRUE(service.waitForRequests(1));
         tap(backButton(picker));

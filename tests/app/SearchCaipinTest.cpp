@@ -68,6 +68,10 @@ protected:
         h.frame();
         screen = catalogue_test::running<SearchCaipin>();
         EXPECT_NE(screen, nullptr);
+        // Requests run one at a time and an earlier screen's may still be
+        // out: wait for this screen's first page itself.
+        h.runUntil([&] { return !screen || !NotificationCenter::instance().observes(screen, PagedList::kFirstPageTag); },
+                   8);
         settle();
         return screen;
     }
@@ -238,6 +242,7 @@ TEST_F(SearchCaipinTest, AfterLoginOnlyRepeatsTheAdd) {
         open(SearchCaipin::kDishes, "a");
         service.clearRequests();
         service.on("APP_ZEL.aspx", "9", {200, "2"});
+        ASSERT_NE(screen->list().container(), nullptr) << "the first page";
         Node* card = screen->list().container()->childByTag(1).get();
         auto icons = h.collect(card, [](Node* n) {
             auto* i = dynamic_cast<ImageItem*>(n);

@@ -622,6 +622,10 @@ TEST_P(ActionGuardTest, ASecondTapWhileTheRequestIsOutSendsNothingAfterAFailureI
     service.clearRequests();
     service.on(c.script, c.type, {200, c.reply, 0.3});
     const std::string name = c.name;
+    // The other settings button is tapped while the hours' request is out:
+    // that one is delayed too, or the stub's default reply would free the
+    // guard before the second tap.
+    if (name == "SettingsOtherButton") service.on(c.script, "10161", {200, c.reply, 0.3});
     tap(button(name == "SettingsOtherButton" ? "Settings" : name));
     tap(button(name));
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
