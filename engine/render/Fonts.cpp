@@ -63,26 +63,31 @@ void encodeUtf8(uint32_t cp, char* out) {
     }
 }
 
-// Puts a line's coverage (width x height, coverage(row, col)) into a
-// premultiplied white RGBA buffer with its top-left corner at (x, y): each
-// pixel takes the coverage where it is larger than the pixel's alpha.
-template <class Coverage>
-void putLine(int lineWidth, int lineHeight, Coverage coverage, std::vector<uint8_t>& rgba, int width, int height,
-             int x, int y) {
+// Puts a line's coverage (lineWidth x lineHeight pixels of type Pixel,
+// rows `pitch` bytes apart, alpha(pixel) its coverage) into a premultiplied
+// white RGBA buffer with its top-left corner at (x, y): each pixel takes the
+// coverage where it is larger than the pixel's alpha.
+template <class Pixel, class Alpha>
+void putLine(int lineWidth, int lineHeight, const uint8_t* rows, size_t pitch, Alpha alpha, std::vector<uint8_t>& rgba,
+             int width, int height, int x, int y) {
     const int firstRow = std::max(0, -y), endRow = std::min(lineHeight, height - y);
     const int firstCol = std::max(0, -x), endCol = std::min(lineWidth, width - x);
     for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
+        const auto* src = reinterpret_cast<const Pixel*>(rows + static_cast<size_t>(row) * pitch);
         uint8_t* d = &rgba[(static_cast<size_t>(y + row) * width + (x + firstCol)) * 4];
         for (int col = firstCol; col < endCol; ++col, d += 4) {
             // A pixel of the buffer has its coverage in all four bytes.
-            const uint32_t a = coverage(row, col);
-            if (a > *d) {
+            const uint32_t a = alpha(src[col]);
+            if (a != 0 && a > *d) {
                 const uint32_t white = a * 0x01010101u;
                 std::memcpy(d, &white, 4);
             }
         }
     }
 }
+
+uint32_t coverageByte(uint8_t a) { return a; }
+uint32_t coverageOfArgb(uint32_t argb) { return argb >> 24; }
 
 }  // namespace
 
@@ -140,7 +145,14 @@ struct Font::Impl {
     TTF_Font* font = nullptr;
     const LayoutTables* tables = nullptr;
     int lineSkip = 0, ascent = 0, height = 0;
-    std::vector<uint8_t> scratch;  // a line's coverage while it is composed
+    // A line while it is put together: its glyphs' bitmaps at their pen
+    // positions, and their coverage where glyphs reach into each other.
+    struct Placed {
+        const Bitmap* bitmap;
+        int pen;
+    };
+    std::vector<Placed> placed;
+    std::vector<uint8_t> scratch;
     std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 >> 8);
     std::unordered_map<uint64_t, bool> adjustedPairs;
 
@@ -362,12 +374,9 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
     // library draws each at its pen position and joins overlapping pixels
     // by OR, on a line as tall as its glyphs reach.
     Impl& f = *impl_;
-    struct Placed {
-        const Impl::Bitmap* bitmap;
-        int pen;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(utf8.size());
+    using Placed = Impl::Placed;
+    std::vector<Placed>& placed = f.placed;
+    placed.clear();
     Line line(*this);
     int top = 0, bottom = f.height;
     uint32_t cp = 0;
@@ -391,8 +400,8 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
     if (apart) {
         for (const auto& p : placed) {
             const Impl::Bitmap& b = *p.bitmap;
-            putLine(b.width, b.height, [&](int row, int col) { return b.alpha[static_cast<size_t>(row) * b.width + col]; },
-                    rgba, width, height, x + column(p), y + b.top - top);
+            putLine<uint8_t>(b.width, b.height, b.alpha.data(), static_cast<size_t>(b.width), coverageByte, rgba,
+                             width, height, x + column(p), y + b.top - top);
         }
         return;
     }
@@ -406,22 +415,16 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
             for (int col = 0; col < b.width; ++col) to[col] |= from[col];
         }
     }
-    const uint8_t* composed = f.scratch.data();
-    putLine(lineWidth, lineHeight, [&](int row, int col) { return composed[static_cast<size_t>(row) * lineWidth + col]; },
-            rgba, width, height, x, y);
+    putLine<uint8_t>(lineWidth, lineHeight, f.scratch.data(), static_cast<size_t>(lineWidth), coverageByte, rgba, width,
+                     height, x, y);
 }
 
 void Font::libraryDrawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
     if (utf8.empty()) return;
     SDL_Surface* s = impl_->renderLine(utf8.c_str());
     if (!s) return;
-    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
-    const int pitch = s->pitch;
-    putLine(s->w, s->h,
-            [&](int row, int col) {
-                return reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(row) * pitch)[col] >> 24;
-            },
-            rgba, width, height, x, y);
+    putLine<uint32_t>(s->w, s->h, static_cast<const uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), coverageOfArgb,
+                      rgba, width, height, x, y);
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
 }
