@@ -86,8 +86,12 @@ void putLine(int lineWidth, int lineHeight, const uint8_t* rows, size_t pitch, A
     }
 }
 
-uint32_t coverageByte(uint8_t a) { return a; }
-uint32_t coverageOfArgb(uint32_t argb) { return argb >> 24; }
+struct CoverageByte {
+    uint32_t operator()(uint8_t a) const { return a; }
+};
+struct CoverageOfArgb {
+    uint32_t operator()(uint32_t argb) const { return argb >> 24; }
+};
 
 }  // namespace
 
@@ -125,11 +129,13 @@ struct File {
 }  // namespace
 
 struct Font::Impl {
-    // A glyph's coverage as the library rasterises it alone: the pixels of
-    // a one-character line, whose top-left corner lies at (left, top) from
-    // the pen on the line's top.
+    // A glyph's coverage as the library rasterises it alone, in a
+    // one-character line reaching from row `top` to `bottom` of a line whose
+    // row 0 is the font's top: its inked pixels, width x height, the first
+    // at (left, inkTop) from the pen on row 0.
     struct Bitmap {
-        int left = 0, top = 0, width = 0, height = 0;
+        int top = 0, bottom = 0;
+        int left = 0, inkTop = 0, width = 0, height = 0;
         std::vector<uint8_t> alpha;
     };
     struct Glyph {
@@ -203,24 +209,39 @@ struct Font::Impl {
         encodeUtf8(cp, utf8);
         SDL_Surface* s = renderLine(utf8);
         if (!s) return nullptr;
-        auto b = std::make_unique<Bitmap>();
-        b->left = std::min(0, g.left);
-        b->top = std::min(0, ascent - g.top);
-        b->width = std::max(g.right, g.advance) - b->left;
-        b->height = std::max(height, ascent - g.bottom) - b->top;
+        // The one-character line, as its metrics place the glyph.
+        const int lineLeft = std::min(0, g.left), lineWidth = std::max(g.right, g.advance) - lineLeft;
+        const int lineTop = std::min(0, ascent - g.top), lineBottom = std::max(height, ascent - g.bottom);
         // The bitmaps kept are bounded: past the budget a glyph's lines are
         // drawn by the library.
         static size_t kept = 0;
-        const size_t bytes = static_cast<size_t>(b->width) * static_cast<size_t>(b->height);
-        if (s->w == b->width && s->h == b->height && kept + bytes <= kBitmapBudget) {
-            kept += bytes;
-            b->alpha.resize(static_cast<size_t>(b->width) * b->height);
-            for (int row = 0; row < s->h; ++row) {
-                const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                                    static_cast<size_t>(row) * s->pitch);
+        if (s->w == lineWidth && s->h == lineBottom - lineTop && kept < kBitmapBudget) {
+            auto at = [s](int row, int col) {
+                return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(
+                                                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(row) * s->pitch)[col] >>
+                                            24);
+            };
+            int firstRow = s->h, lastRow = -1, firstCol = s->w, lastCol = -1;
+            for (int row = 0; row < s->h; ++row)
                 for (int col = 0; col < s->w; ++col)
-                    b->alpha[static_cast<size_t>(row) * b->width + col] = static_cast<uint8_t>(src[col] >> 24);
+                    if (at(row, col)) {
+                        firstRow = std::min(firstRow, row), lastRow = std::max(lastRow, row);
+                        firstCol = std::min(firstCol, col), lastCol = std::max(lastCol, col);
+                    }
+            auto b = std::make_unique<Bitmap>();
+            b->top = lineTop;
+            b->bottom = lineBottom;
+            if (lastRow >= 0) {
+                b->left = lineLeft + firstCol;
+                b->inkTop = lineTop + firstRow;
+                b->width = lastCol - firstCol + 1;
+                b->height = lastRow - firstRow + 1;
+                b->alpha.resize(static_cast<size_t>(b->width) * b->height);
+                for (int row = 0; row < b->height; ++row)
+                    for (int col = 0; col < b->width; ++col)
+                        b->alpha[static_cast<size_t>(row) * b->width + col] = at(firstRow + row, firstCol + col);
             }
+            kept += b->alpha.size() + sizeof(Bitmap);
             g.bitmap = std::move(b);
         }
         SDL_UnlockSurface(s);
@@ -387,21 +408,28 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
         if (!b || !line.add(std::string_view(utf8).substr(i, len))) return libraryDrawLine(utf8, rgba, width, height, x, y);
         placed.push_back({b, pen});
         top = std::min(top, b->top);
-        bottom = std::max(bottom, b->top + b->height);
+        bottom = std::max(bottom, b->bottom);
         i += len;
     }
     const int lineWidth = line.width(), lineHeight = bottom - top, left = line.left();
     auto column = [&](const Placed& p) { return p.pen + p.bitmap->left - left; };
-    // Glyphs side by side, none reaching into another's columns: each pixel
-    // has one glyph's coverage, so each goes straight into the buffer.
+    // Glyphs side by side, none inking another's columns: each pixel has one
+    // glyph's coverage, so each goes straight into the buffer.
     bool apart = true;
-    for (size_t i = 1; i < placed.size() && apart; ++i)
-        apart = column(placed[i]) >= column(placed[i - 1]) + placed[i - 1].bitmap->width;
+    int inkedTo = 0;  // the first column right of the ink so far
+    for (const Placed& p : placed) {
+        if (p.bitmap->width == 0) continue;
+        if (column(p) < inkedTo) {
+            apart = false;
+            break;
+        }
+        inkedTo = column(p) + p.bitmap->width;
+    }
     if (apart) {
         for (const auto& p : placed) {
             const Impl::Bitmap& b = *p.bitmap;
-            putLine<uint8_t>(b.width, b.height, b.alpha.data(), static_cast<size_t>(b.width), coverageByte, rgba,
-                             width, height, x + column(p), y + b.top - top);
+            putLine<uint8_t>(b.width, b.height, b.alpha.data(), static_cast<size_t>(b.width), CoverageByte(), rgba,
+                             width, height, x + column(p), y + b.inkTop - top);
         }
         return;
     }
@@ -409,13 +437,14 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
     if (f.scratch.empty()) return;
     for (const auto& p : placed) {
         const Impl::Bitmap& b = *p.bitmap;
-        uint8_t* to = &f.scratch[static_cast<size_t>(b.top - top) * lineWidth + column(p)];
+        if (b.width == 0) continue;
+        uint8_t* to = &f.scratch[static_cast<size_t>(b.inkTop - top) * lineWidth + column(p)];
         for (int row = 0; row < b.height; ++row, to += lineWidth) {
             const uint8_t* from = &b.alpha[static_cast<size_t>(row) * b.width];
             for (int col = 0; col < b.width; ++col) to[col] |= from[col];
         }
     }
-    putLine<uint8_t>(lineWidth, lineHeight, f.scratch.data(), static_cast<size_t>(lineWidth), coverageByte, rgba, width,
+    putLine<uint8_t>(lineWidth, lineHeight, f.scratch.data(), static_cast<size_t>(lineWidth), CoverageByte(), rgba, width,
                      height, x, y);
 }
 
@@ -423,7 +452,7 @@ void Font::libraryDrawLine(const std::string& utf8, std::vector<uint8_t>& rgba, 
     if (utf8.empty()) return;
     SDL_Surface* s = impl_->renderLine(utf8.c_str());
     if (!s) return;
-    putLine<uint32_t>(s->w, s->h, static_cast<const uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), coverageOfArgb,
+    putLine<uint32_t>(s->w, s->h, static_cast<const uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), CoverageOfArgb(),
                       rgba, width, height, x, y);
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
