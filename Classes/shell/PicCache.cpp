@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "shell/HttpConnect.h"
 #include "engine/core/Log.h"
-#include "engine/core/Split.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
@@ -16,8 +17,23 @@ namespace {
 
 std::string indexPath() { return eng::files::writableDir() + PicCache::kIndexFileName; }
 
-std::string writeIndex(const std::vector<std::string>& entries) {
+// The entries of an index text, oldest first, as views into it: the pieces
+// after each '*' (the text before the first '*' is no entry).
+std::vector<std::string_view> entriesOf(const std::string& text) {
+    std::vector<std::string_view> entries;
+    for (size_t at = text.find('*'); at != std::string::npos;) {
+        const size_t next = text.find('*', at + 1);
+        entries.emplace_back(text.data() + at + 1, (next == std::string::npos ? text.size() : next) - at - 1);
+        at = next;
+    }
+    return entries;
+}
+
+std::string writeIndex(const std::vector<std::string_view>& entries) {
+    size_t length = 0;
+    for (const auto& e : entries) length += 1 + e.size();
     std::string text;
+    text.reserve(length);
     for (const auto& e : entries) {
         text.push_back('*');
         text += e;
@@ -25,18 +41,63 @@ std::string writeIndex(const std::vector<std::string>& entries) {
     return text;
 }
 
+// The text after the last '/' (see PicCache::fileNameOf), as a view.
+std::string_view fileNameView(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool cacheableName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find_first_of(std::string_view("/\\*\0", 4)) != std::string_view::npos) return false;
+    return name != PicCache::kIndexFileName && name != eng::Store::kFileName;
+}
+
+// fileNameOf(path) == name for a name without '/', without making the name.
+bool hasFileName(std::string_view path, std::string_view name) {
+    if (path.size() < name.size()) return false;
+    const size_t at = path.size() - name.size();
+    return (at == 0 || path[at - 1] == '/') && path.substr(at) == name;
+}
+
+struct Entries {
+    std::vector<std::string_view>::const_iterator begin, end;
+};
+
+// Removes the cache files of pruned entries, but never a file the cache would
+// not have written, nor one a kept entry still shows. A few pruned entries are
+// looked up among the kept ones; many (an index grown past its bound) are
+// hashed, and only the files the directory holds are removed.
+void removePruned(const std::string& dir, Entries pruned, Entries kept) {
+    constexpr size_t kFew = 8;
+    if (static_cast<size_t>(pruned.end - pruned.begin) <= kFew) {
+        for (auto e = pruned.begin; e != pruned.end; ++e) {
+            const std::string_view name = fileNameView(*e);
+            if (!cacheableName(name)) continue;
+            if (std::none_of(kept.begin, kept.end, [&](std::string_view k) { return hasFileName(k, name); }))
+                eng::files::removeFile(dir + std::string(name));
+        }
+        return;
+    }
+    std::unordered_set<std::string_view> shown, gone;
+    for (auto e = kept.begin; e != kept.end; ++e) shown.insert(fileNameView(*e));
+    for (auto e = pruned.begin; e != pruned.end; ++e) {
+        const std::string_view name = fileNameView(*e);
+        if (cacheableName(name) && !shown.count(name)) gone.insert(name);
+    }
+    if (gone.size() <= kFew) {
+        for (const std::string_view name : gone) eng::files::removeFile(dir + std::string(name));
+        return;
+    }
+    for (const std::string& name : eng::files::names(dir))
+        if (gone.count(name)) eng::files::removeFile(dir + name);
+}
+
 }  // namespace
 
-std::string PicCache::fileNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string PicCache::fileNameOf(const std::string& path) { return std::string(fileNameView(path)); }
 
-bool PicCache::isCacheableName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    if (name.find_first_of(std::string("/\\*\0", 4)) != std::string::npos) return false;
-    return name != kIndexFileName && name != eng::Store::kFileName;
-}
+bool PicCache::isCacheableName(const std::string& name) { return cacheableName(name); }
 
 std::string PicCache::cachedFilePath(const std::string& path) {
     const std::string name = fileNameOf(path);
@@ -94,11 +155,8 @@ bool PicCache::completedWith(const eng::HttpResponsePtr& response, int tag) {
 std::vector<std::string> PicCache::readIndex() {
     std::vector<std::string> entries;
     const auto text = eng::files::read(indexPath());
-    if (!text || text->empty()) return entries;
-    std::vector<std::string> pieces;
-    eng::splitText(*text, "*", pieces);
-    // The text before the first '*' is no entry.
-    entries.assign(pieces.begin() + 1, pieces.end());
+    if (!text) return entries;
+    for (const auto& e : entriesOf(*text)) entries.emplace_back(e);
     return entries;
 }
 
@@ -115,24 +173,17 @@ bool PicCache::save(const std::string& path, const char* data, size_t length) {
         return false;
     }
 
-    std::vector<std::string> entries = readIndex();
+    // The entries are read as views of the index text, which outlives them.
+    const std::string text = eng::files::read(indexPath()).value_or(std::string());
+    std::vector<std::string_view> entries = entriesOf(text);
     // A path saved again moves to the newest place.
-    entries.erase(std::remove(entries.begin(), entries.end(), path), entries.end());
+    entries.erase(std::remove(entries.begin(), entries.end(), std::string_view(path)), entries.end());
     entries.push_back(path);
 
     if (entries.size() > kMaxEntries) {
-        const size_t drop = entries.size() - kMaxEntries;
-        std::vector<std::string> pruned(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(drop));
-        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(drop));
-        for (const auto& old : pruned) {
-            const std::string oldName = fileNameOf(old);
-            // Never a file the cache would not have written, nor one a kept
-            // entry still shows.
-            if (!isCacheableName(oldName)) continue;
-            const bool stillUsed = std::any_of(entries.begin(), entries.end(),
-                                               [&](const std::string& e) { return fileNameOf(e) == oldName; });
-            if (!stillUsed) eng::files::removeFile(dir + oldName);
-        }
+        const auto firstKept = entries.end() - static_cast<std::ptrdiff_t>(kMaxEntries);
+        removePruned(dir, {entries.begin(), firstKept}, {firstKept, entries.end()});
+        entries.erase(entries.begin(), firstKept);
     }
 
     if (!eng::files::writeAtomic(indexPath(), writeIndex(entries))) {

@@ -61,13 +61,8 @@ bool isStaleTemp(const std::string& name) {
 }
 
 void removeStaleTemps(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
+    for (const std::string& name : names(dir))
         if (isStaleTemp(name)) ::unlink((dir + name).c_str());
-    }
-    ::closedir(d);
 }
 
 void openWritable(const std::string& dir) {
@@ -124,41 +119,71 @@ std::optional<Identity> identity(const std::string& path) {
 }
 
 std::optional<std::string> read(const std::string& path) {
-    // No stat first: opening tells a missing file, reading a directory fails.
+    // No stat of the path first: opening tells a missing file, reading a
+    // directory fails. The open file's size sizes the buffer, so a file takes
+    // one read and the read that finds its end.
     if (path.empty()) return std::nullopt;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::string data(sized ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == data.size()) data.resize(2 * data.size());
+        const ssize_t n = ::read(fd, &data[got], data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
+
+namespace {
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
 
 bool writeAtomic(const std::string& path, const std::string& data) {
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
-              (!kSync || ::fsync(::fileno(f)) == 0);
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    bool ok = writeAll(fd, data) && (!kSync || ::fsync(fd) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;
 }
 
 bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+std::vector<std::string> names(const std::string& dir) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") out.push_back(name);
+    }
+    ::closedir(d);
+    return out;
+}
 
 std::string makeTempDir(const std::string& prefix) {
     const char* base = std::getenv("TMPDIR");

@@ -3,6 +3,7 @@
 // the app package's resource lookup ("res/..." paths).
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 namespace files {
@@ -38,6 +39,9 @@ std::optional<std::string> read(const std::string& path);
 // over `path`; on any failure the old file stays as it was.
 bool writeAtomic(const std::string& path, const std::string& data);
 bool removeFile(const std::string& path);
+// The names in a directory but "." and "..", in no order; none when it
+// cannot be read.
+std::vector<std::string> names(const std::string& dir);
 
 // A new empty directory under the system's temporary directory.
 std::string makeTempDir(const std::string& prefix);

@@ -48,7 +48,8 @@ TEST(FuzzRegression, UrlEncode) { replay("urlencode", fuzzchecks::checkUrlEncode
 
 TEST(FuzzRegression, PictureCache) {
     eng::testkit::Harness h;
-    replay("piccache", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkPicCache(d, n, h.writableDir() + "box"); });
+    fuzzchecks::PicCacheSandbox sandbox(h.writableDir() + "box");
+    replay("piccache", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkPicCache(d, n, sandbox); });
 }
 
 TEST(FuzzRegression, Cards) {

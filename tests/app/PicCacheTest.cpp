@@ -174,6 +174,29 @@ TEST_F(PicCacheTest, PruningNeverDeletesARefusedName) {
     EXPECT_EQ(eng::Store::instance().getString("k"), "v");
 }
 
+// An index far past its bound (written by another version, say) is cut back
+// in one save with the same rules: only cache files, none a kept entry shows.
+TEST_F(PicCacheTest, AnIndexFarPastItsBoundIsPrunedToTheNewest200InOneSave) {
+    eng::Store::instance().setString("k", "v");
+    ASSERT_TRUE(eng::Store::instance().flush());
+    std::string seeded = std::string("*Images/") + eng::Store::kFileName + "*Images/old/250.jpg";
+    for (int i = 1; i <= 299; ++i) {
+        seeded += "*" + pathNo(i);
+        ASSERT_TRUE(files::writeAtomic(dir() + std::to_string(i) + ".jpg", "p"));
+    }
+    ASSERT_TRUE(files::writeAtomic(dir() + "piclist.txt", seeded));
+
+    save(pathNo(300), "p300");
+    const auto entries = PicCache::readIndex();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front(), pathNo(101));
+    EXPECT_EQ(entries.back(), pathNo(300));
+    for (int i = 1; i <= 100; ++i) EXPECT_FALSE(files::exists(dir() + std::to_string(i) + ".jpg")) << i;
+    for (int i = 101; i <= 300; ++i) EXPECT_TRUE(files::exists(dir() + std::to_string(i) + ".jpg")) << i;
+    EXPECT_EQ(eng::Store::instance().getString("k"), "v");
+    EXPECT_EQ(filesInDir().size(), 202u);  // 200 pictures, the index, the store
+}
+
 // A completion handler waiting for one picture goes on only for a download of
 // its tag that succeeded.
 TEST(PicCompletionTest, CompletedWithNeedsThatTagAndASuccess) {

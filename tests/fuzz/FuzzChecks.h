@@ -20,8 +20,13 @@
 //              mask of null strings and (bit 6) an unbound slot, bytes 2-9 two
 //              floats, bytes 10-17 two ints, the rest UTF-16LE units, the unit
 //              0xFFFF ending each string
+#include <dirent.h>
+#include <fcntl.h>
 #include <jni.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -29,10 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,9 @@ inline std::vector<std::string> referenceSplit(const std::string& s, const std::
 
 inline std::string join(const std::vector<std::string>& pieces, size_t from, const std::string& sep) {
     std::string out;
+    size_t length = 0;
+    for (size_t i = from; i < pieces.size(); ++i) length += pieces[i].size() + sep.size();
+    out.reserve(length);
     for (size_t i = from; i < pieces.size(); ++i) {
         if (i > from) out += sep;
         out += pieces[i];
@@ -125,7 +130,9 @@ inline std::string join(const std::vector<std::string>& pieces, size_t from, con
 inline size_t occurrences(const std::string& s, const std::string& sep) {
     size_t n = 0;
     for (size_t i = 0; i + sep.size() <= s.size();) {
-        if (std::memcmp(s.data() + i, sep.data(), sep.size()) == 0) {
+        size_t k = 0;
+        while (k < sep.size() && s[i + k] == sep[k]) ++k;
+        if (k == sep.size()) {
             ++n;
             i += sep.size();
         } else {
@@ -135,43 +142,53 @@ inline size_t occurrences(const std::string& s, const std::string& sep) {
     return n;
 }
 
+// Whether list[from, to) holds exactly the pieces of referenceSplit(text,
+// sep) (sep not empty), compared in place: nothing is copied, so the check
+// stays as cheap as the split it checks.
+inline bool holdsPlainSplit(const std::vector<std::string>& list, size_t from, size_t to, const std::string& text,
+                            const std::string& sep) {
+    size_t i = from;
+    for (size_t start = 0;; ++i) {
+        const size_t p = text.find(sep, start);
+        const size_t end = p == std::string::npos ? text.size() : p;
+        if (i == to || list[i].size() != end - start || text.compare(start, end - start, list[i]) != 0)
+            return false;
+        if (p == std::string::npos) return i + 1 == to;
+        start = p + sep.size();
+    }
+}
+
 // ---- split ----------------------------------------------------------------------
 
 inline std::string checkSplit(const uint8_t* data, size_t size) {
     Input in(data, size);
     const std::string sep = in.take(in.byte() % 9);
     const std::string text = in.rest();
-    const std::string where = " (separator " + quoted(sep) + ", text " + quoted(text.substr(0, 64)) + ")";
+    // Only a failure is described: most inputs never need the text quoted.
+    const auto fail = [&](const std::string& what) {
+        return what + " (separator " + quoted(sep) + ", text " + quoted(text.substr(0, 64)) + ")";
+    };
 
-    std::vector<std::string> out{"kept"};
-    PublicClass::split(text, sep, out);
-    if (sep.empty()) return out.size() == 1 && out[0] == "kept" ? "" : "an empty separator changed the list" + where;
-    if (out.empty() || out[0] != "kept") return "the list was not appended to" + where;
+    // The separator is taken from the list the pieces go to (it must not
+    // move under the split while the list grows).
+    std::vector<std::string> out{sep, "kept"};
+    PublicClass::split(text, out[0], out);
+    if (out.size() < 2 || out[0] != sep || out[1] != "kept") return fail("the list was not appended to");
+    if (sep.empty()) return out.size() == 2 ? "" : fail("an empty separator changed the list");
 
-    const std::vector<std::string> expected = referenceSplit(text, sep);
-    if (out.size() != expected.size() + 1) return "piece count differs from the plain search" + where;
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (out[i + 1] != expected[i]) return "piece " + std::to_string(i) + " differs" + where;
-    if (join(out, 1, sep) != text) return "pieces joined with the separator are not the text" + where;
-    if (out.size() - 1 != occurrences(text, sep) + 1) return "count is not occurrences + 1" + where;
-    for (size_t i = 1; i < out.size(); ++i)
-        if (out[i].find(sep) != std::string::npos) return "a piece holds the separator" + where;
+    if (!holdsPlainSplit(out, 2, out.size(), text, sep))
+        return fail("the " + std::to_string(out.size() - 2) + " pieces differ from those of the plain search");
+    if (join(out, 2, sep) != text) return fail("pieces joined with the separator are not the text");
+    if (out.size() - 2 != occurrences(text, sep) + 1) return fail("count is not occurrences + 1");
+    for (size_t i = 2; i < out.size(); ++i)
+        if (out[i].find(sep) != std::string::npos) return fail("a piece holds the separator");
 
-    // A piece of the list split into the same list (the list grows under it).
-    if (out.size() > 1) {
-        std::vector<std::string> again = out;
-        const std::string copy = again[1];
-        PublicClass::split(again[1], sep, again);
-        std::vector<std::string> want = out;
-        for (auto& p : referenceSplit(copy, sep)) want.push_back(p);
-        if (again != want) return "splitting a piece of the list into the list went wrong" + where;
-        // The separator taken from the list itself.
-        std::vector<std::string> bySep{sep, "kept"};
-        PublicClass::split(text, bySep[0], bySep);
-        std::vector<std::string> wantSep{sep, "kept"};
-        for (auto& p : expected) wantSep.push_back(p);
-        if (bySep != wantSep) return "splitting with a separator from the list went wrong" + where;
-    }
+    // A piece of a list split into that list, the list full so that it grows
+    // under the piece: the old entries stay, the piece's pieces follow.
+    std::vector<std::string> again{"kept", out[2]};
+    PublicClass::split(again[1], sep, again);
+    if (again[0] != "kept" || again[1] != out[2] || !holdsPlainSplit(again, 2, again.size(), out[2], sep))
+        return fail("splitting a piece of the list into the list went wrong");
     return "";
 }
 
@@ -221,27 +238,6 @@ inline std::string checkUrlEncode(const uint8_t* data, size_t size) {
 
 // ---- Picture cache ----------------------------------------------------------------
 
-// Every regular file below `dir` (not descending into `skip`) with its bytes.
-inline std::map<std::string, std::string> snapshot(const std::filesystem::path& dir,
-                                                   const std::filesystem::path& skip) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (ec) break;
-        if (it->path() == skip) {
-            it.disable_recursion_pending();
-            files[it->path().string() + "/"] = "";
-            continue;
-        }
-        std::string content;
-        if (it->is_regular_file()) content = eng::files::read(it->path().string()).value_or("<unreadable>");
-        files[it->path().string() + (it->is_directory() ? "/" : "")] = content;
-    }
-    return files;
-}
-
 // A name this check creates as a cache file before the saves: plain ones only.
 inline bool plainName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.size() > 100) return false;
@@ -250,76 +246,208 @@ inline bool plainName(const std::string& name) {
     return name != PicCache::kIndexFileName && name != eng::Store::kFileName;
 }
 
-inline std::vector<std::string> indexEntries(const std::string& text) {
-    std::vector<std::string> pieces = referenceSplit(text, "*");
-    pieces.erase(pieces.begin());  // the text before the first '*' is no entry
-    return pieces;
+// A whole file written in place (the sandbox's own files, not the app's).
+inline void putFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
-// The sandbox: root/ with files that must never change, root/cache/ the
-// writable directory (with the settings store, which must not change either).
-// savePic runs in it with the index and the saves the input gives.
-inline std::string checkPicCache(const uint8_t* data, size_t size, const std::string& sandboxRoot) {
-    namespace fs = std::filesystem;
-    const fs::path root(sandboxRoot);
-    const fs::path cache = root / "cache";
-    std::error_code ec;
-    auto put = [](const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
-    // The files outside are made once a sandbox; the writable directory is
-    // emptied for every input (cheaper than making the sandbox anew).
-    if (!fs::exists(root / "other" / "a.jpg", ec)) {
-        fs::remove_all(root, ec);
-        fs::create_directories(cache, ec);
-        fs::create_directories(root / "other", ec);
-        put(root / "outside.jpg", "outside");
-        put(root / PicCache::kIndexFileName, "*outside.jpg");
-        put(root / "other" / "a.jpg", "other");
+// What tells one state of a file or directory from another without reading
+// it: every write, rename over it, mode or link change, and for a directory
+// every entry made, removed or renamed, moves one of these. The sandbox sets
+// the change times of its fixed files far in the past, so even a write in
+// the same clock tick as their making shows.
+struct Stamp {
+    bool present = false;
+    unsigned long long device = 0, inode = 0, links = 0, size = 0;
+    unsigned mode = 0;
+    long long modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+    bool operator==(const Stamp& o) const {
+        return present == o.present && device == o.device && inode == o.inode && links == o.links &&
+               size == o.size && mode == o.mode && modifiedSec == o.modifiedSec &&
+               modifiedNsec == o.modifiedNsec && changedSec == o.changedSec && changedNsec == o.changedNsec;
     }
-    for (const auto& e : fs::directory_iterator(cache, ec)) fs::remove_all(e.path(), ec);
-    put(cache / eng::Store::kFileName, "store");
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+};
+
+// The stamp of `name` below the directory `dir` (AT_FDCWD: the path alone).
+inline Stamp stampOf(int dir, const std::string& name) {
+    struct stat st {};
+    Stamp s;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return s;
+    s.present = true;
+    s.device = static_cast<unsigned long long>(st.st_dev);
+    s.inode = static_cast<unsigned long long>(st.st_ino);
+    s.links = static_cast<unsigned long long>(st.st_nlink);
+    s.size = static_cast<unsigned long long>(st.st_size);
+    s.mode = static_cast<unsigned>(st.st_mode);
+    s.modifiedSec = static_cast<long long>(st.st_mtim.tv_sec);
+    s.modifiedNsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    s.changedSec = static_cast<long long>(st.st_ctim.tv_sec);
+    s.changedNsec = static_cast<long long>(st.st_ctim.tv_nsec);
+    return s;
+}
+
+// The sandbox of the picture-cache check: root/ with files that must never
+// change (root/outside.jpg, root/piclist.txt, root/other/a.jpg), root/cache/
+// the writable directory with the settings store, which must not change
+// either. It is made once; an input only empties the writable directory.
+class PicCacheSandbox {
+public:
+    explicit PicCacheSandbox(std::string root) : root_(std::move(root)), cache_(root_ + "/cache/") {}
+    ~PicCacheSandbox() { closeRoot(); }
+    PicCacheSandbox(const PicCacheSandbox&) = delete;
+    PicCacheSandbox& operator=(const PicCacheSandbox&) = delete;
+
+    const std::string& cache() const { return cache_; }
+
+    // Makes the sandbox when it is not there or was changed; then empties
+    // the writable directory but for the store.
+    void prepare() {
+        if (fixed_.empty()) make();
+        DIR* d = ::opendir(cache_.c_str());
+        if (!d) return;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == ".." || name == eng::Store::kFileName) continue;
+            if (::unlink((cache_ + name).c_str()) != 0) {
+                std::error_code ec;
+                std::filesystem::remove_all(cache_ + name, ec);  // a directory
+            }
+        }
+        ::closedir(d);
+    }
+
+    // The first fixed file or directory that changed, "" when none did. A
+    // changed sandbox is made anew for the next input.
+    std::string changed() {
+        // The root by its path (nothing put another in its place), what is
+        // below it from the root (short lookups).
+        if (stampOf(AT_FDCWD, root_) != rootStamp_) {
+            fixed_.clear();
+            return root_;
+        }
+        for (const auto& f : fixed_) {
+            if (stampOf(rootFd_, f.first) != f.second) {
+                const std::string what = root_ + "/" + f.first;
+                fixed_.clear();
+                return what;
+            }
+        }
+        return "";
+    }
+
+private:
+    void make() {
+        namespace fs = std::filesystem;
+        closeRoot();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        fs::create_directories(cache_, ec);
+        fs::create_directories(root_ + "/other", ec);
+        putFile(root_ + "/outside.jpg", "outside");
+        putFile(root_ + "/" + PicCache::kIndexFileName, "*outside.jpg");
+        putFile(root_ + "/other/a.jpg", "other");
+        putFile(cache_ + eng::Store::kFileName, "store");
+        // The writable directory opened once (it is made owner-only then).
+        if (eng::files::writableDir() != cache_) eng::files::setWritableDir(cache_);
+        rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // A directory last: making its entries moves its own times.
+        const std::string names[] = {"outside.jpg", PicCache::kIndexFileName, "other/a.jpg",
+                                     std::string("cache/") + eng::Store::kFileName, "other"};
+        const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        for (const std::string& n : names) ::utimensat(rootFd_, n.c_str(), past, AT_SYMLINK_NOFOLLOW);
+        ::utimensat(AT_FDCWD, root_.c_str(), past, AT_SYMLINK_NOFOLLOW);
+        for (const std::string& n : names) fixed_.emplace_back(n, stampOf(rootFd_, n));
+        rootStamp_ = stampOf(AT_FDCWD, root_);
+    }
+
+    void closeRoot() {
+        if (rootFd_ >= 0) ::close(rootFd_);
+        rootFd_ = -1;
+    }
+
+    std::string root_, cache_;
+    int rootFd_ = -1;
+    Stamp rootStamp_;
+    std::vector<std::pair<std::string, Stamp>> fixed_;
+};
+
+// savePic runs in the sandbox with the index and the saves the input gives:
+// nothing outside the writable directory (nor the store in it) changes, and
+// a save leaves at most 200 entries, the saved path newest, its file holding
+// its bytes.
+inline std::string checkPicCache(const uint8_t* data, size_t size, PicCacheSandbox& sandbox) {
+    sandbox.prepare();
+    const std::string& cache = sandbox.cache();
+    const std::string indexFile = cache + PicCache::kIndexFileName;
 
     Input in(data, size);
     const int saves = 1 + in.byte() % 8;
     const size_t indexLength = static_cast<size_t>((in.byte() << 8) | in.byte());
     const std::string index = in.take(indexLength);
-    put(cache / PicCache::kIndexFileName, index);
+    putFile(indexFile, index);
+    // Up to eight of the entries the saves may prune (the oldest beyond the
+    // 200 a save keeps) get a cache file, if their names are plain.
+    const size_t count = static_cast<size_t>(std::count(index.begin(), index.end(), '*'));
+    const size_t prunable = count + saves > PicCache::kMaxEntries ? count + saves - PicCache::kMaxEntries : 0;
     int made = 0;
-    for (const std::string& entry : indexEntries(index)) {
+    size_t seen = 0;
+    for (size_t at = index.find('*'); at != std::string::npos && made < 8 && seen++ < prunable;) {
+        const size_t next = index.find('*', at + 1);
+        const std::string entry = index.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
         const std::string name = PicCache::fileNameOf(entry);
-        if (plainName(name) && made++ < 8) put(cache / name, "old " + entry);
+        if (plainName(name)) {
+            putFile(cache + name, "old " + entry);
+            ++made;
+        }
+        at = next;
     }
 
     // The writable directory stays the sandbox's after the check.
-    if (eng::files::writableDir() != cache.string() + "/") eng::files::setWritableDir(cache.string());
-    const auto outside = snapshot(root, cache);
+    if (eng::files::writableDir() != cache) eng::files::setWritableDir(cache);
     std::string failure;
+    std::string indexBefore = index;
     for (int i = 0; i < saves && failure.empty(); ++i) {
         const std::string path = in.take(in.byte());
         const std::string bytes = in.take(in.byte());
-        const std::string where = " (save " + std::to_string(i) + " of " + quoted(path) + ")";
-        const std::string indexBefore = eng::files::read((cache / PicCache::kIndexFileName).string()).value_or("");
+        const auto where = [&] { return " (save " + std::to_string(i) + " of " + quoted(path) + ")"; };
         PublicClass::savePic(path, bytes.data(), bytes.size());
 
         // Nothing restores a file outside or the store: one look at the end.
         if (i + 1 == saves || in.empty()) {
-            if (snapshot(root, cache) != outside) failure = "a file outside the writable directory changed" + where;
-            else if (eng::files::read((cache / eng::Store::kFileName).string()).value_or("") != "store")
-                failure = "the settings store changed" + where;
-            if (!failure.empty()) break;
+            const std::string what = sandbox.changed();
+            if (!what.empty()) {
+                failure = (what == cache + eng::Store::kFileName ? "the settings store changed"
+                                                                 : "a file outside the writable directory changed (" +
+                                                                       what + ")") +
+                          where();
+                break;
+            }
         }
-        const auto indexText = eng::files::read((cache / PicCache::kIndexFileName).string());
+        const auto indexText = eng::files::read(indexFile);
         if (!indexText) {
-            failure = "the index is gone" + where;
+            failure = "the index is gone" + where();
             break;
         }
         if (*indexText == indexBefore) continue;  // not saved, or saved where it already stood
-        const std::vector<std::string> entries = indexEntries(*indexText);
-        if (entries.size() > PicCache::kMaxEntries)
-            failure = "the index holds " + std::to_string(entries.size()) + " entries" + where;
-        else if (entries.empty() || entries.back() != path)
-            failure = "the index changed but its newest entry is not the saved path" + where;
-        else if (eng::files::read((cache / PicCache::fileNameOf(path)).string()) != bytes)
-            failure = "the saved picture's file does not hold its bytes" + where;
+        indexBefore = *indexText;
+        // Its entries are the pieces after each '*': counted, and the last one
+        // read, without taking the index apart.
+        const size_t entries = static_cast<size_t>(std::count(indexText->begin(), indexText->end(), '*'));
+        const size_t last = indexText->rfind('*');
+        if (entries > PicCache::kMaxEntries)
+            failure = "the index holds " + std::to_string(entries) + " entries" + where();
+        else if (last == std::string::npos || indexText->compare(last + 1, std::string::npos, path) != 0)
+            failure = "the index changed but its newest entry is not the saved path" + where();
+        else if (eng::files::read(cache + PicCache::fileNameOf(path)) != bytes)
+            failure = "the saved picture's file does not hold its bytes" + where();
     }
     return failure;
 }

@@ -8,10 +8,11 @@
 namespace {
 
 struct Sandbox {
-    std::string root = eng::files::makeTempDir("fennory-fuzz-piccache-");
+    std::string dir = eng::files::makeTempDir("fennory-fuzz-piccache-");
+    fuzzchecks::PicCacheSandbox box{dir + "box"};
     ~Sandbox() {
         std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -24,5 +25,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Sandbox sandbox;
-    return fuzzchecks::require(fuzzchecks::checkPicCache(data, size, sandbox.root + "box"));
+    return fuzzchecks::require(fuzzchecks::checkPicCache(data, size, sandbox.box));
 }
