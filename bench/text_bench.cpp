@@ -65,9 +65,9 @@ std::string paragraph(int chars) {
 size_t libraryWrap(eng::fonts::Font& f, const std::string& para, float box) {
     size_t lines = 0;
     std::string line;
+    uint32_t cp = 0;
     for (size_t i = 0; i < para.size();) {
-        const unsigned char c = static_cast<unsigned char>(para[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        const size_t len = eng::fonts::decodeUtf8(para, i, cp);
         const std::string next = line + para.substr(i, len);
         if (!line.empty() && f.libraryTextWidth(next) > box) {
             const size_t blank = line.find_last_of(' ');

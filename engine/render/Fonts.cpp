@@ -146,7 +146,9 @@ struct Font::Impl {
         bool rasterised = false;  // bitmap made (or found not to be had)
         std::unique_ptr<Bitmap> bitmap;
     };
-    using Page = std::array<Glyph, 256>;
+    // Glyphs by code point, in pages of 64 made as characters are met.
+    static constexpr int kPageBits = 6;
+    using Page = std::array<Glyph, 1 << kPageBits>;
 
     TTF_Font* font = nullptr;
     const LayoutTables* tables = nullptr;
@@ -159,7 +161,7 @@ struct Font::Impl {
     };
     std::vector<Placed> placed;
     std::vector<uint8_t> scratch;
-    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 >> 8);
+    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x10000 >> kPageBits);
     std::unordered_map<uint64_t, bool> adjustedPairs;
 
     ~Impl() {
@@ -175,9 +177,9 @@ struct Font::Impl {
             return g;
         }();
         if (cp >= 0x10000) return libraryOnly;
-        auto& page = pages[cp >> 8];
+        auto& page = pages[cp >> kPageBits];
         if (!page) page = std::make_unique<Page>();
-        Glyph& g = (*page)[cp & 0xFF];
+        Glyph& g = (*page)[cp & ((1u << kPageBits) - 1)];
         if (g.kind != Glyph::Unknown) return g;
         g.kind = Glyph::LibraryOnly;
         if (!plainCharacter(cp)) return g;

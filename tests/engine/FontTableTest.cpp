@@ -68,18 +68,23 @@ const std::vector<Text>& texts() {
     return t;
 }
 
+// The characters of a valid UTF-8 text, each as its bytes.
+std::vector<std::string> charactersOf(const std::string& s) {
+    std::vector<std::string> out;
+    uint32_t cp = 0;
+    for (size_t i = 0, n = 0; i < s.size(); i += n) {
+        n = fonts::decodeUtf8(s, i, cp);
+        if (n == 0) throw std::runtime_error("not valid UTF-8");
+        out.push_back(s.substr(i, n));
+    }
+    return out;
+}
+
 // Every character the texts above use, to build random lines from.
 std::vector<std::string> characters() {
     std::vector<std::string> out;
-    for (const auto& t : texts()) {
-        const std::string& s = t.utf8;
-        for (size_t i = 0; i < s.size();) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
-            const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            out.push_back(s.substr(i, n));
-            i += n;
-        }
-    }
+    for (const auto& t : texts())
+        for (auto& c : charactersOf(t.utf8)) out.push_back(std::move(c));
     return out;
 }
 
@@ -88,9 +93,9 @@ std::vector<std::string> libraryWrap(fonts::Font& font, const std::string& para,
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
+    uint32_t cp = 0;
     while (i < para.size()) {
-        const unsigned char c = static_cast<unsigned char>(para[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        const size_t len = fonts::decodeUtf8(para, i, cp);
         const std::string next = line + para.substr(i, len);
         if (!line.empty() && font.libraryTextWidth(next) > box) {
             const size_t blank = line.find_last_of(' ');
@@ -122,16 +127,7 @@ TEST(FontTable, WidthsAreTheLibrarysForEveryTextAndSize) {
             // Every prefix as a growing line measures it.
             fonts::Font::Line line(font);
             std::string prefix;
-            for (const auto& ch : [&] {
-                     std::vector<std::string> chars;
-                     for (size_t i = 0; i < t.utf8.size();) {
-                         const unsigned char c = static_cast<unsigned char>(t.utf8[i]);
-                         const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-                         chars.push_back(t.utf8.substr(i, n));
-                         i += n;
-                     }
-                     return chars;
-                 }()) {
+            for (const auto& ch : charactersOf(t.utf8)) {
                 if (!line.add(ch)) break;
                 prefix += ch;
                 ASSERT_EQ(line.width(), font.libraryTextWidth(prefix)) << t.name << " at " << px << ": " << prefix;
