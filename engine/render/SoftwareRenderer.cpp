@@ -181,7 +181,10 @@ void sampleRow(uint8_t* d, int n, long long fx, long long fy, long long dfx, lon
             const uint8_t* q = s.texels + static_cast<size_t>(gy >> 16) * s.stride + static_cast<size_t>(gx >> 16) * 4;
             lanes::Pair c = lanes::bilinearPair(p, q, s.stride, vx, vy);
             if (Tinted) c = lanes::tintPair(c, tint);
-            lanes::overPair(d, c);
+            if ((c[3] & c[7]) == 255)
+                lanes::storePair(d, c);  // both opaque (a photo): nothing shows through
+            else
+                lanes::overPair(d, c);
         }
     }
 #endif
