@@ -21,6 +21,7 @@ namespace {
 
 constexpr long kFaceIndex = 0;
 constexpr size_t kBitmapBudget = 8u << 20;  // bytes of glyph bitmaps kept, all fonts and sizes
+constexpr size_t kMaxPairs = 1u << 16;       // kerning answers kept per font and size
 
 // Characters the shaper maps to their glyph and places by its advance alone
 // when the font's tables leave the glyph be: Latin, general punctuation and
@@ -272,6 +273,8 @@ struct Font::Impl {
         auto it = adjustedPairs.find(key);
         if (it != adjustedPairs.end()) return it->second;
         const bool a = tables->adjustsPair(first.id, next.id);
+        // Forgotten when it grows past what real text meets (random text).
+        if (adjustedPairs.size() >= kMaxPairs) adjustedPairs.clear();
         adjustedPairs.emplace(key, a);
         return a;
     }
