@@ -4,9 +4,11 @@
 // line for every refused picture).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "tests/fuzz/FuzzChecks.h"
 
 namespace fuzzchecks {
@@ -22,5 +24,16 @@ inline int require(const std::string& failure) {
 inline void quietLog() {
     eng::log::setSink([](const std::string&) {});
 }
+
+// A target's own directory under the temporary directory, removed with all
+// it holds when the fuzz program ends.
+struct TempDir {
+    explicit TempDir(const std::string& prefix) : path(eng::files::makeTempDir(prefix)) {}
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    const std::string path;
+};
 
 }  // namespace fuzzchecks

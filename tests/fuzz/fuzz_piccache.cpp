@@ -1,19 +1,13 @@
 // PublicClass::savePic with any picture paths and index file, in a sandbox
 // directory: nothing outside the writable directory is written or deleted,
 // and a save leaves at most 200 entries in the index.
-#include <filesystem>
-
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
 struct Sandbox {
-    std::string dir = eng::files::makeTempDir("fennory-fuzz-piccache-");
-    fuzzchecks::PicCacheSandbox box{dir + "box"};
-    ~Sandbox() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    fuzzchecks::TempDir dir{"fennory-fuzz-piccache-"};
+    fuzzchecks::PicCacheSandbox box{dir.path + "box"};
 };
 
 }  // namespace

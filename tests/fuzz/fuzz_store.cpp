@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = eng::files::makeTempDir("fennory-fuzz-store-");
-    return fuzzchecks::require(fuzzchecks::checkStore(data, size, dir));
+    static const fuzzchecks::TempDir dir("fennory-fuzz-store-");
+    return fuzzchecks::require(fuzzchecks::checkStore(data, size, dir.path));
 }
