@@ -297,15 +297,16 @@ TEST_F(HttpConnectTest, AFailureForAScreenThatIsGoneStillShowsTheAlert) {
 }
 
 TEST_F(HttpConnectTest, NeitherBodiesNorRepliesAreLogged) {
-    stub.on("shouji.aspx", "3", {200, "reply-secret-7781"});
-    stub.on("shouji.aspx", "4", {500, "error-secret-5521"});
+    stub.on("shouji.aspx", "3", {200, "reply-secret-7781406"});
+    stub.on("shouji.aspx", "4", {500, "error-secret-5521873"});
     auto screen = Screen::create();
-    screen->send("shouji.aspx", "type=3&password=body-secret-9931", "LoginCallBack2");
+    screen->send("shouji.aspx", "type=3&password=body-secret-9931254", "LoginCallBack2");
     ASSERT_TRUE(h.runUntil([&] { return !screen->replies.empty(); }));
-    screen->send("shouji.aspx", "type=4&thisrand=body-secret-4410", "LoginCallBack3");
+    screen->send("shouji.aspx", "type=4&thisrand=body-secret-4410698", "LoginCallBack3");
     ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
 
-    for (const char* secret : {"secret", "9931", "4410", "7781", "5521"}) EXPECT_FALSE(h.logged(secret)) << secret;
+    // Marks longer than a port number: the stub's port in a logged address cannot match one.
+    for (const char* secret : {"secret", "9931254", "4410698", "7781406", "5521873"}) EXPECT_FALSE(h.logged(secret)) << secret;
     EXPECT_TRUE(h.logged("shouji.aspx"));
     EXPECT_TRUE(h.logged("LoginCallBack2"));
 }
