@@ -20,33 +20,12 @@
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Files.h"
-#include "engine/platform/Image.h"
 #include "engine/platform/Stage.h"
 #include "engine/testing/Harness.h"
 
 namespace {
 
 constexpr int kW = 750, kH = 1334;
-
-// A picture like a downloaded one: a 300 x 260 JPEG with some detail.
-std::string jpeg(int seed) {
-    const int w = 300, h = 260;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<uint8_t>((x * 3 + seed * 17) & 0xFF);
-            p[1] = static_cast<uint8_t>((y * 2 + x / 7) & 0xFF);
-            p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
-            p[3] = 255;
-        }
-    const std::string file = eng::files::writableDir() + "bench-tmp.jpg";
-    eng::Image::saveJpeg(file, w, h, rgba.data(), 80);
-    std::string bytes = eng::files::read(file).value_or("");
-    eng::files::removeFile(file);
-    return bytes;
-}
 
 // A recommended record: side text|title|-|price|merchant id|picture.
 std::string rowRecord(int i) {
@@ -91,7 +70,7 @@ struct Engine {
                 pictures.push_back("Images/shop/s" + std::to_string(i) + ".jpg");
             }
             for (size_t i = 0; i < pictures.size(); ++i)
-                eng::files::writeAtomic(PicCache::cachedFilePath(pictures[i]), jpeg(static_cast<int>(i)));
+                bench::cachePicture(PicCache::fileNameOf(pictures[i]), static_cast<int>(i));
         }
         eng::Stage::instance().runScene(MainScene::scene());
         harness.frame();
