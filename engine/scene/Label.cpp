@@ -36,9 +36,7 @@ fonts::Font* fontFor(const std::string& fontName, float fontSize) {
         const std::string path = files::resourcePath(fontName);
         if (files::exists(path)) return fonts::open(path, pixelSizeOf(fontSize));
     }
-    static const std::string key = "font";
-    const auto set = Config::instance().find(key);
-    return fonts::open(set ? *set : std::string_view(kDefaultFont), pixelSizeOf(fontSize));
+    return fonts::open(defaultFontPath(), pixelSizeOf(fontSize));
 }
 
 // Length of the UTF-8 sequence at s[i] (1 for ASCII).
@@ -52,7 +50,11 @@ size_t charLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string defaultFontPath() { return Config::instance().get("font", kDefaultFont); }
+std::string_view defaultFontPath() {
+    static const std::string key = "font";
+    const auto set = Config::instance().find(key);
+    return set ? *set : std::string_view(kDefaultFont);
+}
 
 std::string sanitizeUtf8(const std::string& in) {
     const size_t n = in.size();

@@ -6,6 +6,7 @@
 // default anchor is the centre.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -86,8 +87,9 @@ using LabelPtr = std::shared_ptr<Label>;
 std::string labelText(const Node* node);
 
 // The font every label without a font file of its own uses: the setting
-// "font" (environment FENNORY_FONT) or the fixed CJK font path.
-std::string defaultFontPath();
+// "font" (environment FENNORY_FONT) or the fixed CJK font path; valid until
+// the settings change.
+std::string_view defaultFontPath();
 
 // Text with every invalid UTF-8 sequence (and zero byte) replaced by U+FFFD.
 std::string sanitizeUtf8(const std::string& text);

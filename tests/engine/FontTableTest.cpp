@@ -205,7 +205,7 @@ TEST(FontTable, EveryPairOfAsciiCharactersMeasuresAsTheLibraryDoes) {
 
 TEST(FontTable, ACutOrDamagedFontFileReadsAsUnknownTables) {
     testkit::Harness h;
-    const auto bytes = files::read(defaultFontPath());
+    const auto bytes = files::read(std::string(defaultFontPath()));
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(fonts::LayoutTables::read(*bytes, 0).usable());
     EXPECT_FALSE(fonts::LayoutTables::read(*bytes, 7).usable());  // no such face
