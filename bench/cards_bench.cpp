@@ -25,8 +25,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/OffscreenView.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ScrollView.h"
 

@@ -14,7 +14,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "orders/GouWuChe.h"
 #include "orders/JiesuanCenter.h"

@@ -8,7 +8,7 @@
 
 #include "bench/BenchSupport.h"
 #include "catalogue/CaipinMain.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 namespace {

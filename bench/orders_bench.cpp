@@ -12,7 +12,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "orders/MyHongBao.h"
 #include "orders/MyOrder.h"

@@ -20,7 +20,7 @@
 #include "catalogue/ShouCang.h"
 #include "engine/platform/Config.h"
 #include "shell/HttpConnect.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "shell/DishGrid.h"
 #include "shell/MerchantColumn.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "home/ChangeDingWei.h"
 #include "shell/MyNativeHelper.h"

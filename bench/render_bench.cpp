@@ -9,7 +9,7 @@
 
 #include "bench/BenchSupport.h"
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

@@ -19,7 +19,6 @@ LOCAL_SRC_FILES := \
     ../engine/core/Log.cpp \
     ../engine/core/MainQueue.cpp \
     ../engine/core/Split.cpp \
-    ../engine/input/TouchDispatcher.cpp \
     ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
     ../engine/net/ReplyLimit.cpp \
@@ -31,29 +30,30 @@ LOCAL_SRC_FILES := \
     ../engine/platform/Image.cpp \
     ../engine/platform/Jni.cpp \
     ../engine/platform/MessageBox.cpp \
-    ../engine/platform/Stage.cpp \
     ../engine/platform/Store.cpp \
     ../engine/render/FontLayoutTables.cpp \
     ../engine/render/Fonts.cpp \
-    ../engine/render/OffscreenView.cpp \
     ../engine/render/SoftwareRenderer.cpp \
     ../engine/render/Texture.cpp \
-    ../engine/render/WindowView.cpp \
     ../engine/scene/Label.cpp \
     ../engine/scene/Menu.cpp \
     ../engine/scene/MenuItem.cpp \
     ../engine/scene/NineSlice.cpp \
     ../engine/scene/Node.cpp \
     ../engine/scene/Sprite.cpp \
+    ../engine/stage/OffscreenView.cpp \
+    ../engine/stage/Stage.cpp \
+    ../engine/stage/TouchDispatcher.cpp \
+    ../engine/stage/WindowView.cpp \
     ../engine/ui/EditBox.cpp \
     ../engine/ui/ImageView.cpp \
     ../engine/ui/PageView.cpp \
     ../engine/ui/ScrollView.cpp \
     ../engine/ui/Widget.cpp \
     ../Classes/account/AccountForm.cpp \
+    ../Classes/account/getPassword.cpp \
     ../Classes/account/Login.cpp \
     ../Classes/account/LoginWin.cpp \
-    ../Classes/account/getPassword.cpp \
     ../Classes/catalogue/ActivityCaipin.cpp \
     ../Classes/catalogue/CaipinList.cpp \
     ../Classes/catalogue/CaipinMain.cpp \
@@ -71,25 +71,22 @@ LOCAL_SRC_FILES := \
     ../Classes/home/MainSceneDiancai.cpp \
     ../Classes/home/MainSceneFeed.cpp \
     ../Classes/home/MainSceneMe.cpp \
-    ../Classes/home/TopBar.cpp \
     ../Classes/merchant/ApplyShangjia.cpp \
     ../Classes/merchant/ChangeShopType.cpp \
     ../Classes/merchant/MerchantPage.cpp \
     ../Classes/merchant/ShanghuCenter.cpp \
     ../Classes/merchant/ShanghuCenterActions.cpp \
-    ../Classes/orders/MyHongBao.cpp \
-    ../Classes/orders/MyOrder.cpp \
-    ../Classes/orders/PingJia.cpp \
     ../Classes/orders/AdressManage.cpp \
     ../Classes/orders/ChangeSendTime.cpp \
     ../Classes/orders/GouWuChe.cpp \
     ../Classes/orders/JiesuanCenter.cpp \
+    ../Classes/orders/MyHongBao.cpp \
+    ../Classes/orders/MyOrder.cpp \
     ../Classes/orders/OrdersKit.cpp \
-    ../Classes/shell/AddPic.cpp \
+    ../Classes/orders/PingJia.cpp \
     ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \
     ../Classes/shell/DishGrid.cpp \
-    ../Classes/shell/FennoryApp.cpp \
     ../Classes/shell/HttpConnect.cpp \
     ../Classes/shell/MerchantColumn.cpp \
     ../Classes/shell/MyNativeHelper.cpp \
@@ -102,11 +99,14 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/PublicClassWidgets.cpp \
     ../Classes/shell/Shop.cpp \
     ../Classes/shell/SortBarRule.cpp \
+    ../Classes/shell/TopBar.cpp \
+    ../Classes/shell/uploadFile.cpp \
     ../Classes/shell/User.cpp \
     ../Classes/shell/Veg.cpp \
     ../Classes/shell/XYToast.cpp \
-    ../Classes/shell/uploadFile.cpp \
-    ../Classes/shell/welcom.cpp
+    ../Classes/start/AddPic.cpp \
+    ../Classes/start/FennoryApp.cpp \
+    ../Classes/start/welcom.cpp
 
 LOCAL_C_INCLUDES := \
     $(LOCAL_PATH)/.. \

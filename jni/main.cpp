@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "shell/FennoryApp.h"
+#include "start/FennoryApp.h"
 #include "shell/MyNativeHelper.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Jni.h"

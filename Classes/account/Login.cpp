@@ -5,7 +5,7 @@
 #include "account/AccountForm.h"
 #include "account/LoginWin.h"
 #include "account/getPassword.h"
-#include "home/MainScene.h"
+#include "shell/ProgramValues.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/Menu.h"
 

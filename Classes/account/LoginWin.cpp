@@ -2,7 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "shell/PublicClass.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 
 std::shared_ptr<eng::Scene> LoginWin::scene() {

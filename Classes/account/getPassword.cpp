@@ -5,7 +5,7 @@
 #include "shell/PublicClass.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 namespace {
 using Field = AccountForm::Field;

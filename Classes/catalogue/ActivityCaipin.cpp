@@ -3,13 +3,13 @@
 #include "catalogue/CatalogueScreen.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/LoginGate.h"
-#include "home/MainScene.h"
+#include "shell/ProgramValues.h"
 #include "shell/AddToCart.h"
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/PublicClass.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
 // ---- Building the view ----------------------------------------------------------------

@@ -10,8 +10,8 @@
 
 #include "engine/input/Touch.h"
 #include "engine/scene/Menu.h"
-#include "home/MainScene.h"
-#include "home/TopBar.h"
+#include "shell/ProgramValues.h"
+#include "shell/TopBar.h"
 #include "shell/PagedList.h"
 #include "shell/PublicClass.h"
 

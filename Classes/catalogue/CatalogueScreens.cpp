@@ -2,7 +2,7 @@
 
 #include "catalogue/CaipinMain.h"
 #include "catalogue/ShangjiaMain.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "orders/GouWuChe.h"
 
 void CatalogueScreens::openDish(const std::string& dishId) {

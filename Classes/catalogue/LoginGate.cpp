@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "account/Login.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "shell/AddToCart.h"
 #include "shell/PublicClass.h"
 

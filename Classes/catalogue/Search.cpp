@@ -5,7 +5,7 @@
 
 #include "catalogue/SearchBar.h"
 #include "catalogue/SearchCaipin.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"

@@ -1,7 +1,7 @@
 #include "catalogue/SearchBar.h"
 
 #include "engine/input/Touch.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"

@@ -5,10 +5,10 @@
 #include "catalogue/CatalogueScreens.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "home/MainScene.h"
+#include "shell/ProgramValues.h"
 #include "shell/AddToCart.h"
 #include "shell/PublicClass.h"
 

@@ -5,8 +5,8 @@
 #include "catalogue/CatalogueScreen.h"
 #include "catalogue/CatalogueScreens.h"
 #include "catalogue/LoginGate.h"
-#include "home/MainScene.h"
-#include "home/TopBar.h"
+#include "shell/ProgramValues.h"
+#include "shell/TopBar.h"
 #include "shell/AddToCart.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
@@ -16,7 +16,7 @@
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include "catalogue/CatalogueScreen.h"
 #include "catalogue/CatalogueScreens.h"
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
 // ---- Building the view ----------------------------------------------------------------

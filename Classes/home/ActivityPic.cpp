@@ -4,7 +4,7 @@
 #include "shell/PublicClass.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
 namespace {

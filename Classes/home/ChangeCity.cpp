@@ -1,8 +1,8 @@
 #include "home/ChangeCity.h"
 
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/PublicClass.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 std::shared_ptr<eng::Scene> ChangeCity::scene() {
     auto s = eng::Scene::create();

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/CustomMenu.h"
 #include "shell/PublicClass.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 namespace {
 const eng::Color3 kDark(52, 52, 52);

@@ -12,7 +12,7 @@
 #include "shell/User.h"
 #include "engine/action/Action.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 bool islogined = false;
 int ordercount = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/MerchantColumn.h"
+#include "shell/ProgramValues.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/SortBarRule.h"
 #include "shell/Veg.h"
@@ -30,16 +31,6 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
-
-// Program-wide values: one run's shared state, defined in MainScene.cpp with
-// these initial values and never stored. Main thread only.
-extern bool islogined;                  // a user is signed in (User holds the account)
-extern int ordercount;                  // the cart badge's number when a cart button is built
-extern std::string nowpos_x;            // x of the current position, sent as pos_x
-extern std::string nowpos_y;            // y of the current position, sent as pos_y
-extern std::string nowposition;         // its place text; empty: none found or picked yet
-extern std::string nowcity;             // the city of the home top bar
-extern std::vector<Veg> selectedgoods;  // the cart lines handed to the checkout
 
 class MainScene : public eng::Layer, public eng::ScrollViewDelegate, public eng::EditBoxDelegate {
 public:

@@ -3,7 +3,7 @@
 #include "catalogue/ShangjiaMain.h"
 #include "home/MainScene.h"
 #include "shell/PublicClass.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 namespace {
 const char* const kFirstPageTag = "CreateDiancai";

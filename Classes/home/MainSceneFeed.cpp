@@ -16,7 +16,7 @@
 #include "shell/PublicClass.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ImageView.h"
 

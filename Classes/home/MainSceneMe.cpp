@@ -15,7 +15,7 @@
 #include "shell/User.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "home/MainScene.h"
+#include "shell/ProgramValues.h"
 #include "merchant/ChangeShopType.h"
 #include "merchant/MerchantPage.h"
 #include "shell/PublicClass.h"

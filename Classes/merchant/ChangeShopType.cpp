@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "merchant/MerchantPage.h"
 #include "shell/PublicClass.h"

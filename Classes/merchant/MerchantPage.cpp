@@ -1,7 +1,7 @@
 #include "merchant/MerchantPage.h"
 
 #include "engine/platform/MessageBox.h"
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 

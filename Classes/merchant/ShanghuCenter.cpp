@@ -6,7 +6,7 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "merchant/MerchantPage.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"

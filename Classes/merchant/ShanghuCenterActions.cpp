@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "merchant/MerchantPage.h"
 #include "merchant/ShanghuCenter.h"
 #include "orders/MyOrder.h"

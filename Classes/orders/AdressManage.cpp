@@ -4,7 +4,7 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "home/ChangeDingWei.h"
 #include "orders/OrdersKit.h"

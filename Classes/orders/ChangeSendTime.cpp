@@ -1,7 +1,7 @@
 #include "orders/ChangeSendTime.h"
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "orders/OrdersKit.h"
 #include "shell/PublicClass.h"

@@ -7,7 +7,7 @@
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "orders/AdressManage.h"
 #include "orders/ChangeSendTime.h"

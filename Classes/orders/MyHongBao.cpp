@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "orders/OrdersKit.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"

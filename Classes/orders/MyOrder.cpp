@@ -4,7 +4,7 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"

@@ -5,9 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Label.h"
-#include "home/MainScene.h"
+#include "shell/ProgramValues.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"

@@ -9,7 +9,7 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 std::string dataIP = HttpConnect::kDefaultServiceUrl;
 std::string ServerIP = HttpConnect::kDefaultServiceUrl;

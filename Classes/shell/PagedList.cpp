@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "shell/CustomMenu.h"

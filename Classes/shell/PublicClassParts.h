@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/action/Action.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 
 eng::NineSlicePtr XYToast::makeBackground() {

@@ -1,6 +1,6 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 namespace eng {
 

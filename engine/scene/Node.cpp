@@ -4,7 +4,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/TouchDispatcher.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -14,7 +14,7 @@
 #include "shell/User.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/testing/Harness.h"

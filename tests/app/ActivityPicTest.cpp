@@ -9,7 +9,7 @@
 #include "home/ActivityPic.h"
 #include "ServiceUrl.h"
 #include "TestPictures.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/AddPic.h"
+#include "start/AddPic.h"
 #include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
 #include "home/MainScene.h"
@@ -15,7 +15,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"

@@ -9,7 +9,7 @@
 
 #include "shell/CustomMenu.h"
 #include "shell/PublicClass.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

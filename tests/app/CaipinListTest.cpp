@@ -14,7 +14,7 @@
 #include "catalogue/ShangjiaMain.h"
 #include "orders/GouWuChe.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"

@@ -10,7 +10,7 @@
 #include "ScreenTaps.h"
 #include "ServiceUrl.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"
 #include "orders/GouWuChe.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/FailureCases.h"
 

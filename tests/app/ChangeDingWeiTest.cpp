@@ -15,7 +15,7 @@
 #include "shell/MyNativeHelper.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/NativeCalls.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/CustomMenu.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ScrollView.h"

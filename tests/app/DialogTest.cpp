@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/PublicClass.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

@@ -19,7 +19,7 @@
 #include "shell/PagedList.h"
 #include "shell/PicCache.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"

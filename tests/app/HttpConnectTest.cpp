@@ -12,7 +12,7 @@
 #include "shell/PublicClass.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/FailureCases.h"
 #include "tests/support/ServiceStub.h"

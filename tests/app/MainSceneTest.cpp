@@ -23,7 +23,7 @@
 #include "shell/User.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/NativeCalls.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/FailureCases.h"
 #include "tests/support/ServiceStub.h"

@@ -10,7 +10,7 @@
 
 #include "ScreenTaps.h"
 #include "ServiceUrl.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"

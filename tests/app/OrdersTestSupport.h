@@ -11,7 +11,7 @@
 
 #include "ServiceUrl.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/Harness.h"
 #include "shell/User.h"

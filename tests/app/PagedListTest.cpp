@@ -11,7 +11,7 @@
 #include "PictureBytes.h"
 #include "ServiceUrl.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 #include "shell/DishGrid.h"

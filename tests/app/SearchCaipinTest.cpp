@@ -16,7 +16,7 @@
 #include "catalogue/SearchCaipin.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"

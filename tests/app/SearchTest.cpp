@@ -10,7 +10,7 @@
 #include "catalogue/Search.h"
 #include "catalogue/SearchBar.h"
 #include "catalogue/SearchCaipin.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"

@@ -21,7 +21,7 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"

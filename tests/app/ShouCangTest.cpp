@@ -18,7 +18,7 @@
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"

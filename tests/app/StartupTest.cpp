@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "shell/AddPic.h"
-#include "shell/FennoryApp.h"
+#include "start/AddPic.h"
+#include "start/FennoryApp.h"
 #include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
 #include "home/MainScene.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/NativeCalls.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/ServiceStub.h"
-#include "shell/welcom.h"
+#include "start/welcom.h"
 
 namespace {
 

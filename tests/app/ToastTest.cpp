@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "shell/XYToast.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Harness.h"
 

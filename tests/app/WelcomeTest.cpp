@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "home/MainScene.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/testing/Harness.h"
-#include "shell/welcom.h"
+#include "start/welcom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "shell/PublicClass.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "shell/FennoryApp.h"
+#include "start/FennoryApp.h"
 #include "shell/HttpConnect.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"

@@ -17,7 +17,7 @@
 #include "shell/MyNativeHelper.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Jni.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "../app/ServiceUrl.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Jni.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "orders/JiesuanCenter.h"
 #include "shell/MyNativeHelper.h"

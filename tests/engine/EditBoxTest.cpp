@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/TextInput.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/EditBox.h"

@@ -5,8 +5,8 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/OffscreenView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Harness.h"

@@ -2,10 +2,10 @@
 // survives handlers removing the menu or the screen, and the item kinds.
 #include <gtest/gtest.h>
 
-#include "engine/input/TouchDispatcher.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"

@@ -3,7 +3,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

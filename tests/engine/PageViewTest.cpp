@@ -3,7 +3,7 @@
 // even when a picture in the page takes them first.
 #include <gtest/gtest.h>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"

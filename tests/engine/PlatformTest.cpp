@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Store.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/OffscreenView.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"

@@ -10,8 +10,8 @@
 
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Stage.h"
-#include "engine/render/WindowView.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/WindowView.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

@@ -3,7 +3,7 @@
 // gliding under the manual clock, and clipping.
 #include <gtest/gtest.h>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
 #include "engine/testing/Harness.h"

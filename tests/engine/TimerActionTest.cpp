@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/Action.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

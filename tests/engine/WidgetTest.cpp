@@ -4,7 +4,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"

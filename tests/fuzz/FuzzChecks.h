@@ -47,9 +47,9 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/Jni.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/OffscreenView.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/testing/Harness.h"
 

@@ -1,6 +1,6 @@
 // Where the app hands its start to the runner: the runner has already made
 // the offscreen view, so the launch opens no window and runs the first screen.
-#include "shell/FennoryApp.h"
+#include "start/FennoryApp.h"
 #include "tools/runner/Runner.h"
 
 namespace runner {

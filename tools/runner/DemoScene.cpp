@@ -7,7 +7,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"

@@ -10,8 +10,8 @@
 #include "shell/PublicClass.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/platform/Stage.h"
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/OffscreenView.h"
 
 namespace runner {
 

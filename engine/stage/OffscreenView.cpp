@@ -1,4 +1,4 @@
-#include "engine/render/OffscreenView.h"
+#include "engine/stage/OffscreenView.h"
 
 #include <cmath>
 

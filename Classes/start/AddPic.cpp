@@ -1,10 +1,10 @@
-#include "shell/AddPic.h"
+#include "start/AddPic.h"
 
 #include "home/MainScene.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 

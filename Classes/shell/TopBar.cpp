@@ -1,4 +1,4 @@
-#include "home/TopBar.h"
+#include "shell/TopBar.h"
 
 #include "shell/PublicClass.h"
 

@@ -4,7 +4,7 @@
 // when asked to, and can be written as PNG.
 #include <string>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
-#include "engine/input/TouchDispatcher.h"
+#include "engine/stage/TouchDispatcher.h"
 
 #include <algorithm>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Node.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 // (SDL text input, input methods included) goes to the focused text field.
 #include <memory>
 
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
 
 struct SDL_Window;

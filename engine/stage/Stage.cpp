@@ -1,4 +1,4 @@
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 
 #include <algorithm>
 

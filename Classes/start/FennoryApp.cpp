@@ -1,4 +1,4 @@
-#include "shell/FennoryApp.h"
+#include "start/FennoryApp.h"
 
 #include <algorithm>
 
@@ -8,12 +8,12 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 
-#include "shell/AddPic.h"
+#include "start/AddPic.h"
 #include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
-#include "shell/welcom.h"
+#include "start/welcom.h"
 
 eng::ContextAttributes FennoryApp::contextAttributes() const {
     eng::ContextAttributes a;

@@ -1,11 +1,11 @@
-#include "shell/welcom.h"
+#include "start/welcom.h"
 
 #include <string>
 
 #include "home/MainScene.h"
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Stage.h"
+#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 

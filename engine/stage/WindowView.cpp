@@ -1,4 +1,4 @@
-#include "engine/render/WindowView.h"
+#include "engine/stage/WindowView.h"
 
 #include <SDL.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/TextInput.h"
-#include "engine/input/TouchDispatcher.h"
+#include "engine/stage/TouchDispatcher.h"
 
 namespace eng {
 
