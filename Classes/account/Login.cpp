@@ -496,20 +496,11 @@ void Login::clickLeftLabels(eng::Node* sender) {
 void Login::menuCloseCallback(eng::Node*) {
     if (m_closing) return;
     m_closing = true;
-    closeNowOrWhenOnTop();
+    close();
 }
 
-void Login::closeNowOrWhenOnTop() {
-    if (eng::Stage::instance().runningScene() == eng::Node::scene()) {
-        close();
-        return;
-    }
-    // Covered by the recovery or agreement screen: this screen's timers run
-    // again once it is on top, and the close happens then.
-    scheduleOnce([this](float) { close(); }, 0);
-}
-
+// Covered by the recovery or agreement screen, it is taken out from under it.
 void Login::close() {
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post(kResultName);
 }

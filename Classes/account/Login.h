@@ -121,7 +121,6 @@ private:
     // login reply, the network message for anything else.
     void takeLoginReply(const std::string& reply, const char* const (&codes)[3], const char* success);
     void succeed(const char* message, const std::string& reply, const std::string& phone);
-    void closeNowOrWhenOnTop();
     void close();
     void setPageSwitchesEnabled(bool on);
     void endCountdown();

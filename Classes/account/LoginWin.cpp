@@ -57,4 +57,4 @@ eng::NodePtr LoginWin::CreateTopInfo() {
     return top.node;
 }
 
-void LoginWin::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void LoginWin::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

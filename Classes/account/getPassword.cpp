@@ -167,5 +167,5 @@ void getPassword::ClickLogin(eng::Node*) {
 void getPassword::menuCloseCallback(eng::Node*) {
     if (m_closing) return;
     m_closing = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
 }

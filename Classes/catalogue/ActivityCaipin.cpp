@@ -151,7 +151,7 @@ void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
 
 void ActivityCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 
-void ActivityCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ActivityCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }
 
 void ActivityCaipin::onScroll(eng::ScrollView* view) { m_list.onScroll(view); }
 

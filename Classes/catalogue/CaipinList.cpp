@@ -179,4 +179,4 @@ void CaipinList::ClickGotoLogin(eng::Node*) {
 
 void CaipinList::DoNothing(eng::Node*) { m_gate.close(); }
 
-void CaipinList::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void CaipinList::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

@@ -611,4 +611,4 @@ void CaipinMain::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());
 }
 
-void CaipinMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void CaipinMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

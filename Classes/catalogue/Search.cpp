@@ -127,4 +127,4 @@ void Search::DoSearch(eng::Node*) {
     eng::Stage::instance().pushScene(SearchCaipin::scene(m_kind, word));
 }
 
-void Search::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void Search::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

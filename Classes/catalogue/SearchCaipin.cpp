@@ -230,4 +230,4 @@ void SearchCaipin::ClickGotoLogin(eng::Node*) {
 
 void SearchCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 
-void SearchCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void SearchCaipin::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

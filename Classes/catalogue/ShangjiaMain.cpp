@@ -354,7 +354,7 @@ void ShangjiaMain::ChangeSort(eng::Node* sender) {
 
 void ShangjiaMain::ClickGouwuche(eng::Node*) { CatalogueScreens::openCart(); }
 
-void ShangjiaMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ShangjiaMain::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }
 
 void ShangjiaMain::onScroll(eng::ScrollView* view) { m_list.onScroll(view); }
 

@@ -84,7 +84,7 @@ void ShouCang::ClickOneShangjia(eng::Node* sender) {
     CatalogueScreens::openMerchant(eng::textOf(sender->userObject()));
 }
 
-void ShouCang::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ShouCang::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }
 
 void ShouCang::onScroll(eng::ScrollView* view) { m_list.onScroll(view); }
 

@@ -99,4 +99,4 @@ void ActivityPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespon
 
 // ---- Taps ----------------------------------------------------------------------------
 
-void ActivityPic::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ActivityPic::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

@@ -24,4 +24,4 @@ bool ChangeCity::init() {
     return true;
 }
 
-void ChangeCity::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ChangeCity::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

@@ -149,7 +149,7 @@ void ChangeDingWei::menuCloseCallback(eng::Node*) {
     // A second tap before the pop has taken effect closes nothing more.
     if (m_closing) return;
     m_closing = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post(kResultName,
                                              eng::StringBox::create(positionText(m_place, m_x, m_y)));
 }

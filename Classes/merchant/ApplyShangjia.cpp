@@ -192,4 +192,4 @@ void ApplyShangjia::applayCallBack(const eng::ObjectPtr& reply) {
 
 // ---- Back --------------------------------------------------------------------------
 
-void ApplyShangjia::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ApplyShangjia::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

@@ -71,6 +71,6 @@ void ChangeShopType::ClickOneType(eng::Node* sender) {
 void ChangeShopType::menuCloseCallback(eng::Node*) {
     if (m_closed) return;
     m_closed = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post(kResultName, eng::StringBox::create(m_current));
 }

@@ -336,4 +336,4 @@ void ShanghuCenter::XiajiaCallBack(const eng::ObjectPtr& reply) {
     }
 }
 
-void ShanghuCenter::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void ShanghuCenter::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }

@@ -154,7 +154,7 @@ void AdressManage::AfterSave(const std::string& reply) {
     user->xiaoqu = m_xiaoqu;
     user->pos_x = m_posX;
     user->pos_y = m_posY;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post("AfterBackToJieSuan");
 }
 
@@ -178,7 +178,7 @@ void AdressManage::Save(eng::Node*) {
 void AdressManage::menuCloseCallback(eng::Node*) {
     if (m_closed) return;
     m_closed = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
 }
 
 void AdressManage::store(eng::EditBox* box) {

@@ -59,6 +59,6 @@ void ChangeSendTime::ClickOneType(eng::Node* sender) {
 void ChangeSendTime::menuCloseCallback(eng::Node*) {
     if (m_closed) return;
     m_closed = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post("ChangeCallBack", eng::StringBox::create(m_current));
 }

@@ -336,7 +336,7 @@ void GouWuChe::AfterJiesuan(const std::string&) {
 
 // ---- Taps -------------------------------------------------------------------------------------
 
-void GouWuChe::menuCloseCallback(eng::Node*) { eng::Stage::instance().popScene(); }
+void GouWuChe::menuCloseCallback(eng::Node*) { eng::Stage::instance().closeScene(eng::Node::scene()); }
 
 eng::Node* GouWuChe::row(int index) const {
     if (!m_scrollView || !m_scrollView->container() || index < 0 ||

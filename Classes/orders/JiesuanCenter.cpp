@@ -434,7 +434,7 @@ void JiesuanCenter::close(const char* payMessage) {
     m_closed = true;
     eng::NotificationCenter::instance().post(kResult, eng::StringBox::create(PublicClass::IntToString(m_paid)));
     if (payMessage) eng::msgbox::show(payMessage, "支付状态");
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
 }
 
 void JiesuanCenter::menuCloseCallback(eng::Node*) { close(); }

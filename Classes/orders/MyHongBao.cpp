@@ -131,5 +131,5 @@ eng::NodePtr MyHongBao::CreateCard(const std::string& coupon, int y) {
 void MyHongBao::menuCloseCallback(eng::Node*) {
     if (m_closing) return;
     m_closing = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
 }

@@ -489,6 +489,6 @@ void MyOrder::AfterPingjia(const std::string& payload) {
 void MyOrder::menuCloseCallback(eng::Node*) {
     if (m_closing) return;
     m_closing = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post("AfterCheckOrder");
 }

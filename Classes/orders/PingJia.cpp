@@ -289,7 +289,7 @@ void PingJia::applayCallBack(const std::string& reply) {
 void PingJia::menuCloseCallback(eng::Node*) {
     if (m_closing) return;
     m_closing = true;
-    eng::Stage::instance().popScene();
+    eng::Stage::instance().closeScene(eng::Node::scene());
     eng::NotificationCenter::instance().post("AfterPingjia",
                                              eng::StringBox::create(PublicClass::IntToString(m_submitted)));
 }

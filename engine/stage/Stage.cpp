@@ -102,14 +102,18 @@ void Stage::runScene(const std::shared_ptr<Scene>& scene) {
 }
 
 void Stage::replaceScene(const std::shared_ptr<Scene>& scene) {
-    if (scene) pending_.push_back({Op::Replace, scene});
+    if (scene) pending_.push_back({Op::Replace, scene, {}});
 }
 
 void Stage::pushScene(const std::shared_ptr<Scene>& scene) {
-    if (scene) pending_.push_back({Op::Push, scene});
+    if (scene) pending_.push_back({Op::Push, scene, {}});
 }
 
-void Stage::popScene() { pending_.push_back({Op::Pop, nullptr}); }
+void Stage::popScene() { pending_.push_back({Op::Pop, nullptr, {}}); }
+
+void Stage::closeScene(Scene* scene) {
+    if (scene) pending_.push_back({Op::Close, nullptr, scene->weak_from_this()});
+}
 
 Scene* Stage::runningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
 
@@ -154,6 +158,22 @@ void Stage::applySceneChanges() {
                     auto old = stack_.back();
                     stack_.pop_back();
                     if (sceneObserver_) sceneObserver_("pop", stack_.back().get());
+                    release(old);
+                    break;
+                }
+                case Op::Close: {
+                    auto target = op.closing.lock();
+                    auto it = std::find_if(stack_.begin(), stack_.end(),
+                                           [&](const std::shared_ptr<Scene>& s) { return target && s.get() == target.get(); });
+                    if (!target || it == stack_.end()) break;  // already gone
+                    if (stack_.size() <= 1) {
+                        log::write("stage: refused to close the only scene");
+                        break;
+                    }
+                    auto old = *it;
+                    bool onTop = it + 1 == stack_.end();
+                    stack_.erase(it);
+                    if (sceneObserver_) sceneObserver_(onTop ? "pop" : "close", onTop ? stack_.back().get() : old.get());
                     release(old);
                     break;
                 }

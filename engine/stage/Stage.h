@@ -84,6 +84,11 @@ public:
     void pushScene(const std::shared_ptr<Scene>& scene);
     // Refused (logged) when it would pop the only scene.
     void popScene();
+    // Closes this scene wherever it is in the stack: on top it is popped;
+    // covered, it is taken out from under its cover, which stays on top. Does
+    // nothing when the scene is no longer in the stack (already closed, or
+    // null); refused (logged) when it is the only scene.
+    void closeScene(Scene* scene);
     Scene* runningScene() const;
     std::shared_ptr<Scene> runningSceneShared() const;
     size_t sceneCount() const { return stack_.size(); }
@@ -101,10 +106,11 @@ public:
     void reset();
 
 private:
-    enum class Op { Replace, Push, Pop };
+    enum class Op { Replace, Push, Pop, Close };
     struct PendingOp {
         Op op;
         std::shared_ptr<Scene> scene;
+        std::weak_ptr<Object> closing;  // Close: the scene to take out
     };
     void release(const std::shared_ptr<Scene>& scene);
     void recomputeDesignSize();

@@ -97,30 +97,51 @@ TEST_F(AdressManageTest, SavingByMode) {
         const char* reply;
         const char* message;  // "" none
         bool closes;
+        bool covered;  // the position picker is over the form when the reply comes
     };
-    const Row rows[] = {{2, "1", "保存成功", false}, {1, "1", "", true}, {1, "0", "保存失败，请重试！", false},
-                        {2, "x", "保存失败，请重试！", false}};
+    const Row rows[] = {{2, "1", "保存成功", false, false},
+                        {1, "1", "", true, false},
+                        {1, "0", "保存失败，请重试！", false, false},
+                        {2, "x", "保存失败，请重试！", false, false},
+                        {1, "1", "", true, true}};
     for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.mode << r.reply << (r.covered ? " covered" : ""));
         h.clearRecords();
         stub.clearRequests();
         *User::getInstance() = User();
         User::getInstance()->nickname = "张三";
-        stub.on(kScript, "11", {200, r.reply});
+        stub.on(kScript, "11", {200, r.reply, r.covered ? 0.3 : 0.0});
+        eng::Scene* below = h.scene();
         auto watcher = carttest::ResultWatcher::watching("AfterBackToJieSuan");
         AdressManage* form = open(r.mode);
         form->AfterChangeDingWei("新地方|7|8");
         retype(box(form, AdressManage::kNameBoxTag), "王五");
         const size_t scenes = eng::Stage::instance().sceneCount();
         tapSave();
+        if (r.covered) {
+            h.tap(750 - 40, 1334 - 378 + 40);  // the map row's choose button
+            h.frame();
+            ASSERT_NE(top<ChangeDingWei>(), nullptr);
+        }
         ASSERT_TRUE(waitForPosts("11", 1));
-        settle();
+        settle(r.covered ? 0.6f : 0.3f);
         EXPECT_EQ(posts("11")[0].body,
                   AdressManage::SaveBody("王五", "", "", "新地方", "7", "8"));
         EXPECT_EQ(messageTexts(), *r.message ? std::vector<std::string>{r.message} : std::vector<std::string>{});
-        EXPECT_EQ(eng::Stage::instance().sceneCount(), r.closes ? scenes - 1 : scenes) << r.mode << r.reply;
+        EXPECT_EQ(eng::Stage::instance().sceneCount(), scenes + (r.covered ? 1 : 0) - (r.closes ? 1 : 0));
         EXPECT_EQ(watcher->results.size(), r.closes ? 1u : 0u);
         EXPECT_EQ(User::getInstance()->nickname, r.closes ? "王五" : "张三");
         EXPECT_EQ(User::getInstance()->xiaoqu, r.closes ? "新地方" : "");
+        if (r.covered) {
+            // The form is gone from under the picker, which still closes, onto
+            // the screen below the form.
+            ChangeDingWei* picker = top<ChangeDingWei>();
+            ASSERT_NE(picker, nullptr);
+            picker->menuCloseCallback(nullptr);
+            h.frame();
+            EXPECT_EQ(h.scene(), below);
+            EXPECT_EQ(watcher->results.size(), 1u);
+        }
         if (!r.closes) {
             eng::Stage::instance().popScene();
             h.frame();

@@ -323,28 +323,47 @@ INSTANTIATE_TEST_SUITE_P(Rows, JiesuanCenterSubmit,
                          [](const ::testing::TestParamInfo<SubmitRow>& info) { return std::string(info.param.name); });
 
 TEST_F(JiesuanCenterTest, APaymentResultClosesOnceWithItsPayload) {
+    enum Cover { None, TimePicker, AddressForm };
     struct Row {
         int status;
         const char* payload;
         const char* message;
+        Cover cover;  // the screen over the checkout when the result arrives
     };
-    for (const Row& r : {Row{200, "1", "支付成功！"}, Row{0, "0", "支付失败！"}, Row{-1, "0", "支付失败！"}}) {
+    for (const Row& r : {Row{200, "1", "支付成功！", None}, Row{0, "0", "支付失败！", None},
+                         Row{-1, "0", "支付失败！", None}, Row{200, "1", "支付成功！", TimePicker},
+                         Row{0, "0", "支付失败！", AddressForm}}) {
+        SCOPED_TRACE(testing::Message() << r.status << " cover " << r.cover);
         h.clearRecords();
         auto watcher = carttest::ResultWatcher::watching("AfterJiesuan");
+        eng::Scene* below = h.scene();
         JiesuanCenter* c = openStandard();
         tapNode(option(c, JiesuanCenter::kWechatTag));
         submitWith(c, "12.5");
         EXPECT_EQ(nativeCalls.back(), "WechatPay");
+        if (r.cover == TimePicker) tapNode(option(c, JiesuanCenter::kTimeButtonTag));
+        if (r.cover == AddressForm) tapNode(h.find(c, {JiesuanCenter::kAddressTag, JiesuanCenter::kAddressTag}));
+        h.frame();
+        eng::Scene* cover = r.cover == None ? nullptr : h.scene();
         const size_t scenes = eng::Stage::instance().sceneCount();
         c->PayCallBack(r.status, 0, "");
         c->PayCallBack(200, 0, "");
-        c->menuCloseCallback(nullptr);
+        if (r.cover == None) c->menuCloseCallback(nullptr);
         h.frame();
-        EXPECT_EQ(watcher->results, std::vector<std::string>{r.payload}) << r.status;
+        EXPECT_EQ(watcher->results, std::vector<std::string>{r.payload});
         ASSERT_EQ(h.messages().size(), 1u);
         EXPECT_EQ(h.messages()[0].text, r.message);
         EXPECT_EQ(h.messages()[0].title, "支付状态");
-        EXPECT_EQ(eng::Stage::instance().sceneCount(), scenes - 1) << "popped once";
+        EXPECT_EQ(eng::Stage::instance().sceneCount(), scenes - 1) << "closed once";
+        if (r.cover == None) continue;
+        // The checkout is gone from under its cover; the cover still closes,
+        // onto the screen below the checkout.
+        ASSERT_EQ(h.scene(), cover);
+        if (auto* picker = top<ChangeSendTime>()) picker->menuCloseCallback(nullptr);
+        if (auto* form = top<AdressManage>()) form->menuCloseCallback(nullptr);
+        h.frame();
+        EXPECT_EQ(h.scene(), below);
+        EXPECT_EQ(watcher->results.size(), 1u);
     }
 }
 

@@ -594,7 +594,7 @@ TEST_F(LoginCountdown, ANetworkFailureFreesThePageSwitch) {
 
 // ---- Covering screens ---------------------------------------------------------------
 
-TEST_F(LoginTest, ASignInWhileTheRecoveryScreenCoversClosesOnceBackOnTop) {
+TEST_F(LoginTest, ASignInWhileTheRecoveryScreenCoversTakesTheLoginOutFromUnderIt) {
     stub.on("Default.aspx", "2", {200, loginReply(), 0.3});
     typePasswordLogin();
     tapNode(login->loginButton());
@@ -606,11 +606,12 @@ TEST_F(LoginTest, ASignInWhileTheRecoveryScreenCoversClosesOnceBackOnTop) {
     EXPECT_EQ(lastMessage(), "登录成功");
     EXPECT_TRUE(islogined);
     EXPECT_TRUE(onTop(recovery)) << "the covering screen stays";
-    EXPECT_EQ(opener->results, 0);
+    EXPECT_EQ(opener->results, 1);
+    EXPECT_EQ(eng::Stage::instance().sceneCount(), 2u) << "the login screen is gone from under it";
 
     tapNode(backButtonOf(recovery->childByTag(getPassword::kPageTag).get()));
     h.advance(0.1f);
-    EXPECT_TRUE(openerOnTop()) << "the login screen closed itself once on top";
+    EXPECT_TRUE(openerOnTop()) << "closing the cover lands on the opener";
     EXPECT_EQ(opener->results, 1);
 }
 

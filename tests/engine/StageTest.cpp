@@ -84,6 +84,65 @@ TEST(Stage, PoppingTheOnlySceneIsRefused) {
     EXPECT_TRUE(h.logged("refused"));
 }
 
+// Closing a given scene: popped on top, taken out from under a cover, and
+// nothing once it is gone; the stack afterwards, bottom first.
+TEST(Stage, CloseSceneClosesThatSceneWhereverItIs) {
+    struct Case {
+        const char* name;
+        int closeIndex;  // into the three scenes bottom, middle, top
+        int times;       // closeScene calls before the frame
+        std::vector<int> left;
+        int destroyed;
+    } cases[] = {
+        {"top is popped", 2, 1, {0, 1}, 1},
+        {"covered is taken out, the cover stays on top", 1, 1, {0, 2}, 1},
+        {"closing twice closes it once", 1, 2, {0, 2}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::Harness h;
+        Stage& st = Stage::instance();
+        std::vector<std::shared_ptr<Scene>> scenes{Scene::create(), sceneWith(nullptr), sceneWith(nullptr)};
+        std::vector<Scene*> raw{scenes[0].get(), scenes[1].get(), scenes[2].get()};
+        st.runScene(scenes[0]);
+        st.pushScene(scenes[1]);
+        st.pushScene(scenes[2]);
+        h.frame();
+        Screen::destroyed = 0;
+        for (int i = 0; i < c.times; ++i) st.closeScene(raw[c.closeIndex]);
+        EXPECT_EQ(st.sceneCount(), 3u);  // not before the event returns
+        scenes.clear();
+        h.frame();
+        EXPECT_EQ(Screen::destroyed, c.destroyed);
+        // What is left pops back in order down to the bottom scene.
+        for (size_t i = c.left.size(); i-- > 0;) {
+            ASSERT_EQ(st.sceneCount(), i + 1);
+            EXPECT_EQ(st.runningScene(), raw[c.left[i]]);
+            st.popScene();
+            h.frame();
+        }
+    }
+}
+
+TEST(Stage, CloseSceneIsSafeWhenGoneAndRefusedForTheLast) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    auto bottom = Scene::create();
+    st.runScene(bottom);
+    auto top = Scene::create();
+    st.pushScene(top);
+    h.frame();
+    st.popScene();
+    st.closeScene(top.get());  // popped already when this applies
+    h.frame();
+    EXPECT_EQ(st.runningScene(), bottom.get());
+    st.closeScene(nullptr);
+    st.closeScene(bottom.get());
+    h.frame();
+    EXPECT_EQ(st.runningScene(), bottom.get());
+    EXPECT_TRUE(h.logged("refused to close the only scene"));
+}
+
 TEST(Stage, ReplaceReleasesTheOldScene) {
     testkit::Harness h;
     Stage& st = Stage::instance();
