@@ -44,9 +44,10 @@ void moveBy(eng::Node* node, float dx) {
 Veg GouWuChe::ParseLine(const std::string& line) {
     std::vector<std::string> f;
     PublicClass::split(line, "*", f);
-    return Veg(PublicClass::Field(f, 1), PublicClass::Field(f, 7), PublicClass::ToFloat(PublicClass::Field(f, 2)),
-               PublicClass::Field(f, 8), PublicClass::Field(f, 0), PublicClass::Field(f, 5),
-               PublicClass::ToInt(PublicClass::Field(f, 4)), PublicClass::Field(f, 6));
+    const double price = OrdersKit::BoundedMoney(PublicClass::ToDouble(PublicClass::Field(f, 2)));
+    return Veg(PublicClass::Field(f, 1), PublicClass::Field(f, 7), static_cast<float>(price), PublicClass::Field(f, 8),
+               PublicClass::Field(f, 0), PublicClass::Field(f, 5),
+               OrdersKit::BoundedQuantity(PublicClass::ToInt(PublicClass::Field(f, 4))), PublicClass::Field(f, 6));
 }
 
 std::vector<Veg> GouWuChe::ParseCart(const std::string& reply) {
@@ -382,15 +383,16 @@ void GouWuChe::setQuantityText(eng::EditBox* box, int num) {
 }
 
 void GouWuChe::ComputeMoney() {
-    float total = 0.0f;
-    int count = 0;
+    double total = 0.0;
+    long long count = 0;
     for (size_t i = 0; i < gouwuchegoods.size() && i < m_selectFlags.size(); ++i) {
         if (m_selectFlags[i] != 1) continue;
-        total += static_cast<float>(gouwuchegoods[i].num) * gouwuchegoods[i].price;
-        count += gouwuchegoods[i].num;
+        const Veg& line = gouwuchegoods[i];
+        total += static_cast<double>(OrdersKit::BoundedQuantity(line.num)) * OrdersKit::BoundedMoney(line.price);
+        count += OrdersKit::BoundedQuantity(line.num);
     }
     m_totalLabel->setText(OrdersKit::Money(total));
-    m_countLabel->setText(PublicClass::IntToString(count) + "件");
+    m_countLabel->setText(PublicClass::IntToString(OrdersKit::BoundedQuantity(count)) + "件");
 }
 
 void GouWuChe::selectedOneCaipin(eng::Node* sender) {

@@ -44,6 +44,11 @@ std::string amountOf(const std::vector<std::string>& fields, size_t index) {
     return OrdersKit::Money(PublicClass::ToDouble(PublicClass::Field(fields, index)));
 }
 
+// An item's quantity, bounded.
+int quantityOf(const std::vector<std::string>& item) {
+    return OrdersKit::BoundedQuantity(PublicClass::ToInt(PublicClass::Field(item, 3)));
+}
+
 std::string addressText() {
     const User* user = User::getInstance();
     return user->xiaoqu.empty() ? std::string(JiesuanCenter::kNoAddressText) : user->xiaoqu + " " + user->addr;
@@ -223,12 +228,12 @@ void JiesuanCenter::buildAddressRow() {
 }
 
 void JiesuanCenter::buildSettleBar(const HandOver& h) {
-    int count = 0;
-    for (const auto& item : h.items) count += PublicClass::ToInt(PublicClass::Field(item, 3));
+    long long count = 0;
+    for (const auto& item : h.items) count += quantityOf(item);
     auto bar = PublicClass::CreMenuItemByImage("res/jiesuan/jiesuanbg.png", 0, 0, 0, 0, &JiesuanCenter::ClickJiesuan,
                                                this, "");
     bar->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 7), 30, kTotalRed, 0, 0.5f, 112, 44));
-    bar->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(count), 26, kGrey, 0, 0.5f, 350, 44));
+    bar->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(OrdersKit::BoundedQuantity(count)), 26, kGrey, 0, 0.5f, 350, 44));
     auto menu = eng::Menu::create({bar});
     menu->setPosition(0, 0);
     addChild(menu, 1, kSettleMenuTag);
@@ -313,7 +318,7 @@ eng::NodePtr JiesuanCenter::CreateOneItem(const std::vector<std::string>& item, 
     auto row = PublicClass::CreLayerColor(m_white, static_cast<int>(m_winSize.width), kRowHeight, x, y);
     row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(item, 0), 30, kDark, 0, 0.5f, 165, 84));
     row->addChild(PublicClass::CreLabelTTF(amountOf(item, 2), 30, kPriceRed, 0, 0.5f, 487, 84));
-    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(item, 3))),
+    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(quantityOf(item)),
                                            28, kGrey, 0, 0.5f, 487, 40));
     const std::string path = PublicClass::Field(item, 1);
     bool download = false;

@@ -1,5 +1,7 @@
 #include "orders/OrdersKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -18,8 +20,17 @@ std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& titl
 
 std::string OrdersKit::Money(double yuan) {
     char text[64];
-    std::snprintf(text, sizeof text, "¥%0.2f", yuan);
+    std::snprintf(text, sizeof text, "¥%0.2f", BoundedMoney(yuan));
     return text;
+}
+
+int OrdersKit::BoundedQuantity(long long n) {
+    return static_cast<int>(std::clamp<long long>(n, -kQuantityBound, kQuantityBound));
+}
+
+double OrdersKit::BoundedMoney(double yuan) {
+    if (std::isnan(yuan)) return 0.0;
+    return std::clamp(yuan, -kMoneyBound, kMoneyBound);
 }
 
 eng::SpritePtr OrdersKit::CachedPicture(const std::string& path, float width, float height, bool& download) {

@@ -40,8 +40,17 @@ public:
         eng::NotificationCenter::instance().remove(screen, name);
     }
 
-    // "¥%0.2f" of an amount in yuan.
+    // "¥%0.2f" of an amount in yuan, bounded by kMoneyBound.
     static std::string Money(double yuan);
+
+    // Bounds for quantities and amounts read from a reply, beyond any real
+    // order: a figure past one reads as the bound, and sums stop there, so an
+    // odd reply shows a large but plausible text. Sums are taken wide (long
+    // long, double) and bounded when shown.
+    static constexpr int kQuantityBound = 99999;
+    static constexpr double kMoneyBound = 99999999.99;
+    static int BoundedQuantity(long long n);
+    static double BoundedMoney(double yuan);
 
     // The cached picture of a service picture path, decoded and stretched to
     // width x height (anchor (0, 0)); null when the path is empty or there is

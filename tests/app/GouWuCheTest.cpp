@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,36 @@ TEST_F(GouWuCheTest, OneMerchantPerCheckoutAndSelectAllSpansMerchants) {
     EXPECT_EQ(total(cart), "¥24.00");
     EXPECT_EQ(count(cart), "6件");
     EXPECT_EQ(h.messages().size(), 1u);
+}
+
+TEST_F(GouWuCheTest, HugeQuantitiesAndPricesReadAsBoundedTotals) {
+    struct Row {
+        const char* name;
+        std::string reply;
+        const char* total;
+        const char* count;
+    } rows[] = {
+        {"two quantities at the int limit", cartLine("1", "A", "2", INT_MAX) + "|" + cartLine("2", "A", "3", INT_MAX),
+         "¥499995.00", "99999件"},
+        {"a price past any real one", cartLine("1", "A", "1e300", 2), "¥99999999.99", "2件"},
+        {"many lines of large figures",
+         [] {
+             std::string r;
+             for (int i = 0; i < 50; ++i) r += (i ? "|" : "") + cartLine(std::to_string(i), "A", "99999999", 99999);
+             return r;
+         }(),
+         "¥99999999.99", "99999件"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GouWuChe* cart = open(r.reply);
+        ASSERT_NE(cart, nullptr);
+        tapBottom(GouWuChe::kQuanxuanTag);
+        EXPECT_EQ(total(cart), r.total);
+        EXPECT_EQ(count(cart), r.count);
+        eng::Stage::instance().popScene();
+        h.frame();
+    }
 }
 
 // ---- Quantities -----------------------------------------------------------------------------

@@ -162,6 +162,16 @@ TEST_F(JiesuanCenterTest, AnOddHandOverShowsZerosAndOneEmptyRow) {
 
     eng::Stage::instance().popScene();
     h.frame();
+    JiesuanCenter* huge = open(handOver({{"鱼", "", "1e300", "2147483647", "A"}, {"菜", "", "1", "2147483647", "A"}},
+                                        kShop, kTimes));
+    EXPECT_EQ(texts(h.find(huge, {JiesuanCenter::kSettleMenuTag})->children().front().get()),
+              (std::vector<std::string>{"¥65.00", "99999"}))
+        << "the count sum is bounded, not wrapped";
+    EXPECT_EQ(texts(huge->scrollView()->container()->childByTag(0).get()),
+              (std::vector<std::string>{"鱼", "¥99999999.99", "X99999"}));
+
+    eng::Stage::instance().popScene();
+    h.frame();
     User::getInstance()->xiaoqu.clear();
     JiesuanCenter* noAddress = open("");
     EXPECT_EQ(label(h.find(noAddress, {JiesuanCenter::kAddressTag, JiesuanCenter::kAddressTag}),
