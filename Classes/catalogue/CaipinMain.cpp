@@ -35,6 +35,13 @@ std::vector<std::string> fieldsOf(const std::string& text, const char* separator
     return f;
 }
 
+// Records that each get a node, at most PublicClass::kMaxRecords of them.
+std::vector<std::string> recordsOf(const std::string& text, const char* separator) {
+    std::vector<std::string> r;
+    PublicClass::SplitRecords(text, separator, r);
+    return r;
+}
+
 std::string formatted(const char* format, double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, value);
@@ -312,7 +319,7 @@ void CaipinMain::buildRating(const std::vector<std::string>& f) {
                                          30, kGrey, 1, 0.5f, W - 50, 220));
     const std::string chips = PublicClass::Field(f, 8);
     if (chips.empty()) return;
-    const std::vector<std::string> records = fieldsOf(chips, "*");
+    const std::vector<std::string> records = recordsOf(chips, "*");
     int x = 30;
     for (size_t i = 0; i < records.size(); ++i) {
         if (i % 3 == 0) x = 30;
@@ -369,10 +376,10 @@ void CaipinMain::buildIngredients(const std::vector<std::string>& f) {
     const int W = static_cast<int>(m_winSize.width);
     eng::Node* s = addSection(kIngredientsTag, "res/caipin/shicaibg.png", 234);
     std::string text;
-    for (const auto& piece : fieldsOf(PublicClass::Field(f, 10), ",")) text += "1|" + piece + "*";
-    const std::vector<std::string> auxiliary = fieldsOf(PublicClass::Field(f, 11), ",");
+    for (const auto& piece : recordsOf(PublicClass::Field(f, 10), ",")) text += "1|" + piece + "*";
+    const std::vector<std::string> auxiliary = recordsOf(PublicClass::Field(f, 11), ",");
     for (size_t i = 0; i < auxiliary.size(); ++i) text += (i ? "*0|" : "0|") + auxiliary[i];
-    const std::vector<std::string> entries = fieldsOf(text, "*");
+    const std::vector<std::string> entries = recordsOf(text, "*");
 
     int h = 44 * static_cast<int>(entries.size()) + 30;
     if (h < 145)
@@ -400,7 +407,7 @@ void CaipinMain::buildSteps(const std::vector<std::string>& f) {
     const int W = static_cast<int>(m_winSize.width);
     eng::Node* s = addSection(kStepsTag, "res/caipin/buzhoubg.png", 306);
     const std::string steps = PublicClass::Field(f, 12);
-    const std::vector<std::string> pieces = fieldsOf(steps, "|");
+    const std::vector<std::string> pieces = recordsOf(steps, "|");
     std::string text;
     for (const auto& p : pieces) text += p + "\n";
     const int h = (static_cast<int>(steps.size() / 72) + static_cast<int>(pieces.size())) * 30;
@@ -412,7 +419,7 @@ void CaipinMain::buildSteps(const std::vector<std::string>& f) {
 
 void CaipinMain::buildSetMeal(const std::vector<std::string>& f) {
     eng::Node* s = addSection(kIngredientsTag, "res/caipin/baohancaipin.png", 258);
-    m_rows = fieldsOf(PublicClass::Field(f, 15), "*");
+    m_rows = recordsOf(PublicClass::Field(f, 15), "*");
     const int n = static_cast<int>(m_rows.size());
     const int h = 160 * n;
     if (h > 160) grow(kIngredientsTag, h - 160);

@@ -45,6 +45,13 @@ std::vector<std::string> splitOn(const std::string& text, const char* separator)
     return out;
 }
 
+// A reply's records, at most PublicClass::kMaxRecords of them.
+std::vector<std::string> recordsOn(const std::string& text, const char* separator) {
+    std::vector<std::string> out;
+    PublicClass::SplitRecords(text, separator, out);
+    return out;
+}
+
 // The decoded cached picture of `path` (shared with whatever shows it), else null.
 eng::TexturePtr cachedTexture(const std::string& path) {
     bool request = false;
@@ -160,13 +167,13 @@ void MainScene::LoadInfoCallBack(const eng::ObjectPtr& reply) {
 
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     const std::vector<std::string> sections = splitOn(text, "^");
-    m_recommendRecords = splitOn(PublicClass::Field(sections, 2), "*");
+    m_recommendRecords = recordsOn(PublicClass::Field(sections, 2), "*");
     const int n = static_cast<int>(m_recommendRecords.size());
     const int Hc = m_bannerHeight + m_categoryHeight + m_activityHeight + m_recommendHeight * n + 64;
     auto container = PublicClass::CreLayerColor(kFeedBackground, W, Hc, 0, 0);
     int used = 0;
 
-    m_bannerRecords = splitOn(PublicClass::Field(sections, 0), "*");
+    m_bannerRecords = recordsOn(PublicClass::Field(sections, 0), "*");
     if (!m_bannerRecords.empty()) {
         used = m_bannerHeight;
         addStrip(container.get(), m_bannerRecords,
@@ -183,7 +190,7 @@ void MainScene::LoadInfoCallBack(const eng::ObjectPtr& reply) {
         container->addChild(divider);
     used += 14;
 
-    m_activityRecords = splitOn(PublicClass::Field(sections, 1), "*");
+    m_activityRecords = recordsOn(PublicClass::Field(sections, 1), "*");
     if (!m_activityRecords.empty()) {
         used += m_activityHeight;
         addStrip(container.get(), m_activityRecords,

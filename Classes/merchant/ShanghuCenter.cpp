@@ -236,7 +236,7 @@ void ShanghuCenter::LoadInfoCallBack(const eng::ObjectPtr& reply) {
     const std::vector<std::string> sections = MerchantPage::received(this, "GetShangjiaInfo", reply, "^");
     std::vector<std::string> shop, records;
     PublicClass::split(PublicClass::Field(sections, 0), "|", shop);
-    PublicClass::split(PublicClass::Field(sections, 1), "*", records);
+    PublicClass::SplitRecords(PublicClass::Field(sections, 1), "*", records);
     // An empty record is no dish (an empty section splits into one).
     m_dishes.clear();
     for (std::string& r : records)

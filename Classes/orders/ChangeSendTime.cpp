@@ -35,7 +35,7 @@ void ChangeSendTime::CreateTopInfo() {
 
 void ChangeSendTime::LoadInfoCallBack(const std::string& list) {
     m_entries.clear();
-    PublicClass::split(list, "*", m_entries);
+    PublicClass::SplitRecords(list, "*", m_entries);
     auto menu = eng::Menu::create();
     menu->setPosition(0, 0);
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);

@@ -54,7 +54,7 @@ std::vector<Veg> GouWuChe::ParseCart(const std::string& reply) {
     std::vector<Veg> lines;
     if (reply.empty()) return lines;
     std::vector<std::string> pieces;
-    PublicClass::split(reply, "|", pieces);
+    PublicClass::SplitRecords(reply, "|", pieces);
     lines.reserve(pieces.size());
     for (const std::string& piece : pieces) lines.push_back(ParseLine(piece));
     return lines;

@@ -62,7 +62,7 @@ JiesuanCenter::HandOver JiesuanCenter::Parse(const std::string& text) {
     std::vector<std::string> sections;
     PublicClass::split(text, kSectionMark, sections);
     std::vector<std::string> lines;
-    PublicClass::split(PublicClass::Field(sections, 0), kItemMark, lines);
+    PublicClass::SplitRecords(PublicClass::Field(sections, 0), kItemMark, lines);
     for (const std::string& line : lines) {
         std::vector<std::string> fields;
         PublicClass::split(line, kFieldMark, fields);

@@ -36,7 +36,7 @@ MyHongBao::Card MyHongBao::ReadCard(const std::string& coupon) {
 
 std::vector<std::string> MyHongBao::Coupons(const std::string& reply) {
     std::vector<std::string> coupons;
-    PublicClass::split(reply, "*", coupons);
+    PublicClass::SplitRecords(reply, "*", coupons);
     return coupons;
 }
 

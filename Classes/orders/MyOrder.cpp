@@ -78,7 +78,7 @@ std::vector<Veg> MyOrder::ParseLines(const std::string& reply) {
     std::vector<Veg> lines;
     if (reply.empty()) return lines;
     std::vector<std::string> entries;
-    PublicClass::split(reply, kEntrySeparator, entries);
+    PublicClass::SplitRecords(reply, kEntrySeparator, entries);
     lines.reserve(entries.size());
     for (const auto& e : entries) lines.push_back(ParseEntry(e));
     return lines;

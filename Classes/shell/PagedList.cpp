@@ -102,7 +102,7 @@ void PagedList::LoadInfoCallBack(const std::string& reply) {
         showEmptyText(parent);
         return;
     }
-    PublicClass::split(reply, "*", m_records);
+    PublicClass::SplitRecords(reply, "*", m_records);
     recordsAdded(0);
     const size_t n = m_records.size();
     const int height = contentHeight(n);
@@ -136,7 +136,7 @@ void PagedList::CheckMoreCallBack(const std::string& reply) {
     const int oldHeight = contentHeight(before);
     m_listText += "*";
     m_listText += reply;
-    PublicClass::split(reply, "*", m_records);
+    PublicClass::SplitRecords(reply, "*", m_records);
     recordsAdded(before);
     const size_t after = m_records.size();
     const int newHeight = contentHeight(after);

@@ -37,6 +37,15 @@ public:
     static void split(const std::string& s, const std::string& separator,
                       std::vector<std::string>& out);
 
+    // The most records of one reply a screen builds nodes for (rows, cards,
+    // pages, coupons): far more than any real reply holds, few enough that a
+    // reply of the largest admitted size costs bounded memory.
+    static constexpr size_t kMaxRecords = 1000;
+    // split() of a reply's records, keeping at most kMaxRecords pieces; when
+    // the reply holds more, the rest is dropped and that is logged.
+    static void SplitRecords(const std::string& reply, const std::string& separator,
+                             std::vector<std::string>& out);
+
     // ---- Reading reply fields -------------------------------------------
 
     // Field `index` of a split reply; "" when the reply has no such field.

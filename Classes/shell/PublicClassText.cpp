@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/Split.h"
 
 namespace {
@@ -31,6 +32,27 @@ bool isUnreserved(unsigned char c) {
 void PublicClass::split(const std::string& s, const std::string& separator,
                         std::vector<std::string>& out) {
     eng::splitText(s, separator, out);
+}
+
+void PublicClass::SplitRecords(const std::string& reply, const std::string& separator,
+                               std::vector<std::string>& out) {
+    // The end of the last record kept: the kMaxRecords-th separator.
+    size_t cut = std::string::npos;
+    if (!separator.empty()) {
+        size_t at = 0;
+        for (size_t n = 0; n < kMaxRecords; ++n) {
+            at = reply.find(separator, at);
+            if (at == std::string::npos) break;
+            if (n + 1 == kMaxRecords) cut = at;
+            at += separator.size();
+        }
+    }
+    if (cut == std::string::npos) {
+        split(reply, separator, out);
+        return;
+    }
+    split(reply.substr(0, cut), separator, out);
+    eng::log::debug("reply: %zu records kept, %zu bytes after them dropped", kMaxRecords, reply.size() - cut);
 }
 
 // ---- Reading reply fields -------------------------------------------------

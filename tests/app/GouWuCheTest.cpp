@@ -14,6 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "orders/JiesuanCenter.h"
+#include "shell/HttpConnect.h"
+#include "shell/PublicClass.h"
 
 namespace {
 
@@ -193,6 +195,16 @@ TEST_F(GouWuCheTest, HugeQuantitiesAndPricesReadAsBoundedTotals) {
         eng::Stage::instance().popScene();
         h.frame();
     }
+}
+
+TEST_F(GouWuCheTest, AReplyOfTheLargestSizeBuildsAtMostTheRecordBound) {
+    // 4 MiB of separators: every piece a line, each a row of its own.
+    GouWuChe* cart = open(std::string(HttpConnect::kMaxReplyBytes - 1, '|'));
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ(gouwuchegoods.size(), PublicClass::kMaxRecords);
+    EXPECT_NE(cart->row(static_cast<int>(PublicClass::kMaxRecords) - 1), nullptr);
+    EXPECT_EQ(cart->row(static_cast<int>(PublicClass::kMaxRecords)), nullptr);
+    EXPECT_TRUE(h.logged("records kept"));
 }
 
 // ---- Quantities -----------------------------------------------------------------------------

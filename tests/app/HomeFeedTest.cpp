@@ -14,6 +14,7 @@
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "shell/PicCache.h"
+#include "shell/PublicClass.h"
 #include "tests/support/FailureCases.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -361,7 +362,7 @@ TEST_F(HomeFeed, RecordsBeyondTheirTagRangeAskForNoPicture) {
     std::string banners;
     for (int i = 0; i < MainScene::kMaxBanners + 1; ++i) banners += (i ? "*0|1|b" : "0|1|b") + std::to_string(i) + ".png|";
     feed(banners + "^0|a|^");
-    EXPECT_EQ(strip(MainScene::kBannerViewTag)->pageCount(), 1001u);
+    EXPECT_EQ(strip(MainScene::kBannerViewTag)->pageCount(), PublicClass::kMaxRecords) << "the rest is dropped";
     ASSERT_TRUE(stub.waitForRequests(2 + 1000, 30));
     settle(0.5f);
     size_t asked = 0;

@@ -73,6 +73,41 @@ TEST(Split, EmptySeparatorLeavesTheListUnchanged) {
     EXPECT_EQ(out, (Pieces{"keep"}));
 }
 
+// A reply's records: as split() up to the bound, the rest dropped and logged.
+TEST(SplitRecords, KeepsAtMostTheRecordBound) {
+    const size_t N = PublicClass::kMaxRecords;
+    auto records = [](size_t n, const std::string& sep) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += (i ? sep : "") + std::to_string(i);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string sep;
+        size_t kept;
+        std::string last;
+    } cases[] = {
+        {"fewer than the bound", records(3, "*"), "*", 3, "2"},
+        {"exactly the bound", records(N, "*"), "*", N, std::to_string(N - 1)},
+        {"one more", records(N + 1, "*"), "*", N, std::to_string(N - 1)},
+        {"only separators", std::string(4 << 20, '|'), "|", N, ""},
+        {"a longer separator", records(N + 5, "├2┤"), "├2┤", N, std::to_string(N - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pieces out = {"old"};
+        PublicClass::SplitRecords(c.reply, c.sep, out);
+        ASSERT_EQ(out.size(), c.kept + 1);
+        EXPECT_EQ(out.back(), c.last);
+        if (c.kept < N) {
+            Pieces all = {"old"};
+            PublicClass::split(c.reply, c.sep, all);
+            EXPECT_EQ(out, all);
+        }
+    }
+}
+
 // ---- reading fields -------------------------------------------------------
 
 TEST(Field, MissingFieldsReadAsEmpty) {

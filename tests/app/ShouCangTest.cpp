@@ -13,6 +13,7 @@
 #include "catalogue/ShangjiaMain.h"
 #include "catalogue/ShouCang.h"
 #include "shell/CustomMenu.h"
+#include "shell/HttpConnect.h"
 #include "shell/MerchantColumn.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
@@ -179,6 +180,15 @@ TEST_F(ShouCangTest, ANextPageGrowsTheListInPlaceAndAnEmptyOneEndsIt) {
     h.tap(at.x, at.y);
     h.runUntil([] { return false; }, 0.2f);
     EXPECT_EQ(pages().size(), 3u);
+}
+
+TEST_F(ShouCangTest, PagesOfTheLargestSizeBuildAtMostTheRecordBoundEach) {
+    const std::string separators(HttpConnect::kMaxReplyBytes - 1, '*');
+    open(separators);
+    EXPECT_EQ(screen->list().records().size(), PublicClass::kMaxRecords);
+    nextPage(separators);
+    EXPECT_EQ(screen->list().records().size(), 2 * PublicClass::kMaxRecords);
+    EXPECT_TRUE(h.logged("records kept"));
 }
 
 TEST_F(ShouCangTest, PicturesComeFromTheCacheOrAreDownloadedSavedAndShown) {
