@@ -186,13 +186,22 @@ eng::Node* MyOrder::content() const { return m_scrollView ? m_scrollView->contai
 // ---- Sending requests ----------------------------------------------------------------
 
 void MyOrder::observe(const std::string& name, void (MyOrder::*handler)(const std::string&)) {
-    eng::NotificationCenter::instance().observe(this, name, [this, handler](const eng::ObjectPtr& value) {
+    eng::NotificationCenter::instance().observe(this, name, [this, name, handler](const eng::ObjectPtr& value) {
+        m_pendingActions.erase(name);
         if (!m_closing) (this->*handler)(eng::textOf(value));
     });
 }
 
 void MyOrder::send(const std::string& body, const std::string& tag) {
     HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, tag, this);
+}
+
+void MyOrder::sendAction(const std::string& body, const char* tag, void (MyOrder::*handler)(const std::string&)) {
+    if (!m_pendingActions.insert(tag).second) return;
+    observe(tag, handler);
+    const std::string name = tag;
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, tag, this,
+                                                      [this, name] { m_pendingActions.erase(name); });
 }
 
 void MyOrder::sendList() {
@@ -362,11 +371,9 @@ void MyOrder::ClickGoto(eng::Node* sender) {
     const Veg* line = footerLine(sender);
     if (!line) return;
     if (line->orderstate == kAwaitingPayment) {
-        observe("ClickJiesuanCallBack", &MyOrder::ClickJiesuanCallBack);
-        send(PayAgainBody(line->orderid), "ClickJiesuanCallBack");
+        sendAction(PayAgainBody(line->orderid), "ClickJiesuanCallBack", &MyOrder::ClickJiesuanCallBack);
     } else if (line->orderstate == kShipped) {
-        observe("QuerenShouhuo", &MyOrder::QuerenShouhuo);
-        send(ChangeStateBody(line->orderid, kReceived), "QuerenShouhuo");
+        sendAction(ChangeStateBody(line->orderid, kReceived), "QuerenShouhuo", &MyOrder::QuerenShouhuo);
     } else if (line->orderstate == kReceived) {
         observe("AfterPingjia", &MyOrder::AfterPingjia);
         eng::Stage::instance().pushScene(PingJia::scene(line->orderid));
@@ -408,15 +415,13 @@ void MyOrder::QuerenShouhuo(const std::string& reply) {
 void MyOrder::QufahuoCallBack(eng::Node* sender) {
     const Veg* line = footerLine(sender);
     if (!line) return;
-    observe("FahuoCallBack", &MyOrder::FahuoCallBack);
-    send(ChangeStateBody(line->orderid, kShipped), "FahuoCallBack");
+    sendAction(ChangeStateBody(line->orderid, kShipped), "FahuoCallBack", &MyOrder::FahuoCallBack);
 }
 
 void MyOrder::JujueCallBack(eng::Node* sender) {
     const Veg* line = footerLine(sender);
     if (!line) return;
-    observe("jjCallBack", &MyOrder::jjCallBack);
-    send(ChangeStateBody(line->orderid, kRefused), "jjCallBack");
+    sendAction(ChangeStateBody(line->orderid, kRefused), "jjCallBack", &MyOrder::jjCallBack);
 }
 
 void MyOrder::FahuoCallBack(const std::string& reply) {
@@ -436,6 +441,7 @@ void MyOrder::jjCallBack(const std::string& reply) {
 // ---- Delete ----------------------------------------------------------------------------
 
 void MyOrder::DeleteOneOrder(eng::Node* sender) {
+    if (actionPending("DeleteCallBack")) return;
     const int index = PublicClass::ToInt(eng::textOf(sender->userObject()));
     if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return;
     m_deleteIndex = index;
@@ -460,8 +466,7 @@ void MyOrder::NeedDelete(eng::Node*) {
     for (const auto& line : m_lines) listed = listed || line.orderid == m_deleteOrderId;
     if (!listed) return;
     m_pageIndex = 0;
-    observe("DeleteCallBack", &MyOrder::DeleteCallBack);
-    send(DeleteBody(m_deleteOrderId), "DeleteCallBack");
+    sendAction(DeleteBody(m_deleteOrderId), "DeleteCallBack", &MyOrder::DeleteCallBack);
 }
 
 void MyOrder::DeleteCallBack(const std::string& reply) {

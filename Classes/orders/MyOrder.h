@@ -14,6 +14,7 @@
 //   6 unit price, 7 unused, 8 quantity, 9 dish id, 10 shop id, 11 shop name,
 //   12 receiver "name:phone:address" (9 to 12 only in entries of 13 fields).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,11 @@ private:
     void sendList();
     void observe(const std::string& name, void (MyOrder::*handler)(const std::string&));
     void send(const std::string& body, const std::string& tag);
+    // A money or state action (pay again, confirm receipt, ship, refuse,
+    // delete): sent only while no action of its kind is pending; its reply or
+    // its failure frees the kind again.
+    void sendAction(const std::string& body, const char* tag, void (MyOrder::*handler)(const std::string&));
+    bool actionPending(const char* tag) const { return m_pendingActions.count(tag) != 0; }
     // The line of the order whose footer holds the tapped button; nullptr
     // for a footer tag outside the current lines.
     const Veg* footerLine(eng::Node* button) const;
@@ -154,6 +160,8 @@ private:
     // The order the open delete dialog asks about, and the dialog.
     std::string m_deleteOrderId;
     eng::NodePtr m_dialog;
+    // The kinds of action whose request is out (their reply names).
+    std::set<std::string> m_pendingActions;
     // Set by the back button: the list closes once.
     bool m_closing = false;
 };

@@ -259,6 +259,7 @@ void PingJia::ClickNiming(eng::Node* sender) {
 }
 
 void PingJia::ClickApply(eng::Node*) {
+    if (m_submitting || m_closing) return;
     if (m_score == -1) {
         say("请点击评分");
         return;
@@ -270,13 +271,15 @@ void PingJia::ClickApply(eng::Node*) {
         return;
     }
     observe("applayCallBack", &PingJia::applayCallBack);
+    m_submitting = true;
     HttpConnect::sharedHttpConnectUtil()->httpconnect(
         1, kScript, SubmitBody(m_shopId, text, m_score, m_orderId, Keywords(m_selected), m_niming), "applayCallBack",
-        this);
+        this, [this] { m_submitting = false; });
 }
 
 void PingJia::applayCallBack(const std::string& reply) {
     eng::NotificationCenter::instance().remove(this, "applayCallBack");
+    m_submitting = false;
     if (PublicClass::ToInt(reply) < 1) {
         say("提交失败，请检查填写内容后重试。");
         return;

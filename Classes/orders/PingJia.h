@@ -106,6 +106,8 @@ private:
     eng::Color4 m_barColour;
     eng::NodePtr m_formPicture;
     eng::NodePtr m_wordMenu;
-    // Set once the form closes: it pops and posts once.
+    // Set while the submit is out: its reply or failure clears it.
+    bool m_submitting = false;
+    // Set once the form closes: it closes and posts once.
     bool m_closing = false;
 };

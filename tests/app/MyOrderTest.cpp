@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "OrdersTestSupport.h"
@@ -651,25 +653,70 @@ TEST_P(MyOrderFailures, ListRequestAfterATabTap) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, MyOrderFailures, stub::failureRows(), stub::failureName);
 
-TEST_F(MyOrderTest, ActionRequestsFailingLeaveTheListAndTwoTapsSendTwice) {
-    open(0, 1, entry("A", 1));
-    stub.on("APP_ZEL.aspx", "26", {500, ""});
-    tapNode(footerButton(0));
-    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }));
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"您当前网络环境不给力哦"});
-    EXPECT_EQ(order->tab(), 0);
+// The money and state actions: one request at a time per action. A double
+// tap (or a tap while the reply is pending) sends once; a failed request
+// shows the network alert and frees the button for another tap.
+struct ActionButton {
+    const char* name;
+    int mode;
+    int state;
+    size_t button;     // footer button; SIZE_MAX: the delete button and its dialog's OK
+    const char* type;
+    const char* good;  // a reply that reloads nothing or the list once
+};
 
-    h.clearRecords();
-    stub.on("APP_ZEL.aspx", "26", {200, "1", 0.2});
-    tapNode(footerButton(0));
-    tapNode(footerButton(0));
-    ASSERT_TRUE(answered(order.get(), "QuerenShouhuo"));
-    ASSERT_TRUE(answered(order.get(), "LoadInfoCallBack"));
+class MyOrderActionFailures
+    : public MyOrderDelete,
+      public ::testing::WithParamInterface<std::tuple<ActionButton, stub::Failure>> {
+protected:
+    void tapAction(const ActionButton& a) {
+        if (a.button != SIZE_MAX) {
+            tapNode(footerButton(0, a.button));
+            return;
+        }
+        tapNode(deleteButton(0));
+        if (dialog()) tapNode(dialogButton(1));
+    }
+    size_t sent(const char* type) const {
+        size_t n = 0;
+        for (const auto& r : posts()) n += r.form("type") == type;
+        return n;
+    }
+};
+
+TEST_P(MyOrderActionFailures, OneRequestAtATimeAndAFailureFreesTheButton) {
+    const ActionButton a = std::get<0>(GetParam());
+    const stub::Failure f = std::get<1>(GetParam());
+    open(0, a.mode, entry("A", a.state));
+    stub::useShortServiceTimeout();
+    stub::arrange(stub, f, "APP_ZEL.aspx", a.type, {a.good, ""});
+    tapAction(a);
+    tapAction(a);
+    const bool tapsOnly = f == stub::Failure::DoubleTap;
+    ASSERT_TRUE(h.runUntil([&] { return tapsOnly ? sent(a.type) >= 1 : !h.messages().empty(); }, 10));
     idle(0.3f);
-    size_t confirms = 0;
-    for (const auto& r : posts()) confirms += r.form("type") == "26";
-    EXPECT_EQ(confirms, 3u);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"确认收货成功"}) << "the first reply wins";
+    // A second request would reach the stub, or show a second alert.
+    const size_t first = f == stub::Failure::ServiceDown ? 0 : 1;
+    EXPECT_EQ(sent(a.type), first) << "the second tap came while the first was pending";
+    if (tapsOnly) return;
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"您当前网络环境不给力哦"});
+    stub.on("APP_ZEL.aspx", a.type, {200, a.good});
+    useServiceUrl(stub.baseUrl());
+    tapAction(a);
+    ASSERT_TRUE(h.runUntil([&] { return sent(a.type) == first + 1; }, 10)) << "the failure freed the button";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MyOrderActionFailures,
+    ::testing::Combine(::testing::Values(ActionButton{"PayAgain", 1, -2, 0, "22", "-1"},
+                                         ActionButton{"Confirm", 1, 1, 0, "26", "1"},
+                                         ActionButton{"Ship", 2, 0, 0, "26", "1"},
+                                         ActionButton{"Refuse", 2, 0, 1, "26", "1"},
+                                         ActionButton{"Delete", 1, -2, SIZE_MAX, "24", "1"}),
+                       stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500, stub::Failure::TimedOut,
+                                          stub::Failure::DoubleTap})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + stub::nameOf(std::get<1>(info.param));
+    });
 
 }  // namespace

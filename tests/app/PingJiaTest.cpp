@@ -334,19 +334,53 @@ TEST_P(PingJiaFailures, LoadRequest) {
         EXPECT_EQ(stub.requestCount(), 1u) << "no picture to fetch";
     }
     if (f == stub::Failure::DoubleTap) {
-        // Two quick submits: both are sent, the first reply decides.
+        // Two quick submits: one is sent while the first is pending.
         stub.on("APP_ZEL.aspx", "10", {200, "0", 0.2});
         tapNode(star(2));
         tapNode(submit());
         tapNode(submit());
         ASSERT_TRUE(answered(form.get(), "applayCallBack"));
         idle(0.5f);
-        EXPECT_EQ(submits().size(), 2u);
+        EXPECT_EQ(submits().size(), 1u);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"提交失败，请检查填写内容后重试。"});
+        submitWith("0");
+        EXPECT_EQ(submits().size(), 2u) << "the reply freed the button";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PingJiaFailures, stub::failureRows(), stub::failureName);
+
+// The submit under the rows where it is not answered, and a double tap.
+class PingJiaSubmitFailures : public PingJiaTest, public ::testing::WithParamInterface<stub::Failure> {};
+
+TEST_P(PingJiaSubmitFailures, OneSubmitAtATimeAndAFailureFreesTheButton) {
+    const stub::Failure f = GetParam();
+    open("s1||店");
+    tapNode(star(1));
+    typeReview("不错");
+    stub::useShortServiceTimeout();
+    stub::arrange(stub, f, "APP_ZEL.aspx", "10", {"1", ""});
+    tapNode(submit());
+    tapNode(submit());
+    ASSERT_TRUE(h.runUntil([&] { return !h.messages().empty(); }, 10));
+    idle(0.3f);
+    EXPECT_EQ(submits().size(), f == stub::Failure::ServiceDown ? 0u : 1u);
+    if (f == stub::Failure::DoubleTap) {
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"评价提交成功"});
+        EXPECT_EQ(postedCount("AfterPingjia"), 1u);
+        return;
+    }
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"您当前网络环境不给力哦"}) << "one alert: one request";
+    useServiceUrl(stub.baseUrl());
+    submitWith("1");
+    EXPECT_EQ(submits().size(), f == stub::Failure::ServiceDown ? 1u : 2u) << "the failure freed the button";
+    EXPECT_EQ(postedCount("AfterPingjia"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PingJiaSubmitFailures,
+                         stub::failureRows({stub::Failure::ServiceDown, stub::Failure::Http500,
+                                            stub::Failure::TimedOut, stub::Failure::DoubleTap}),
+                         stub::failureName);
 
 TEST_F(PingJiaTest, AFailedSubmitKeepsTheInputsForAnotherTry) {
     open("s1||店");
