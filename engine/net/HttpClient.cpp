@@ -90,15 +90,26 @@ void HttpClient::setCaFile(const std::string& path) {
     caFile_ = path;
 }
 
+void HttpClient::setResponder(Responder responder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    responder_ = std::move(responder);
+}
+
 void HttpClient::send(const HttpRequestPtr& request) {
     if (!request) return;
     auto job = std::make_shared<Job>();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) {
         log::debug("http: client shut down, request dropped");
         return;
     }
     request->timeout_ = timeout_;
+    if (responder_) {
+        const Responder responder = responder_;
+        lock.unlock();
+        if (HttpResponsePtr response = responder(request)) post(request, std::move(response));
+        return;
+    }
     job->request = request;
     job->method = request->method();
     job->url = request->url();

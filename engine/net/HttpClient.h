@@ -9,6 +9,7 @@
 // only on loopback hosts, any other URL fails as a failed response.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,13 @@ public:
     // Queues the request; it captures the current time-out. Main thread.
     void send(const HttpRequestPtr& request);
 
+    // Fuzzing and tests without a network: while a responder is set, send()
+    // performs nothing; the responder makes the response, delivered like a
+    // real one through the main-thread queue. A null response never comes
+    // (a request that does not end).
+    using Responder = std::function<HttpResponsePtr(const HttpRequestPtr& request)>;
+    void setResponder(Responder responder);
+
     // Requests queued or running (not counting completions waiting in the
     // main-thread queue).
     size_t pending() const;
@@ -79,6 +87,7 @@ private:
     double timeout_ = 60.0;
     double connectTimeout_ = 30.0;
     std::string caFile_;
+    Responder responder_;
     void* multi_ = nullptr;  // the worker's CURLM handle
 };
 

@@ -11,6 +11,7 @@
 
 #include "engine/platform/Files.h"
 #include "tests/fuzz/FuzzChecks.h"
+#include "tests/fuzz/FuzzScreens.h"
 
 namespace {
 
@@ -80,3 +81,5 @@ TEST(FuzzRegression, Bridge) {
     eng::testkit::Harness h;
     replay("bridge", fuzzchecks::checkBridge);
 }
+
+TEST(FuzzRegression, Screens) { replay("screens", fuzzscreens::checkScreens); }

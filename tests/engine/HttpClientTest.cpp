@@ -106,6 +106,30 @@ TEST_F(HttpClientTest, CompletionsRunOnTheMainThreadInTheOrderSent) {
     EXPECT_EQ(seen[2].path, "/Images/a.jpg");
 }
 
+TEST_F(HttpClientTest, AResponderAnswersInsteadOfTheNetworkThroughTheMainQueue) {
+    std::vector<std::string> asked;
+    client().setResponder([&](const eng::HttpRequestPtr& r) -> HttpResponsePtr {
+        asked.push_back(r->body());
+        if (r->tag() == "never") return nullptr;
+        const bool ok = r->tag() == "a";
+        return std::make_shared<eng::HttpResponse>(r, ok, ok ? 200 : 500, "reply to " + r->tag(), "", false);
+    });
+    client().send(post("1", "a"));
+    client().send(post("2", "never"));
+    client().send(post("3", "c"));
+    EXPECT_TRUE(done.empty()) << "delivered by the main-thread queue, not inside send";
+    ASSERT_TRUE(waitFor(2));
+    harness.advance(0.2f);
+    client().setResponder(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"type=1", "type=2", "type=3"}));
+    ASSERT_EQ(done.size(), 2u) << "a null response never comes";
+    EXPECT_EQ(done[0].data, "reply to a");
+    EXPECT_TRUE(done[0].ok);
+    EXPECT_EQ(done[1].tag, "c");
+    EXPECT_EQ(done[1].status, 500);
+    EXPECT_TRUE(service.requests().empty());
+}
+
 TEST_F(HttpClientTest, PostCarriesTheBodyByteExactAsAFormAndTheReplyComesBackWhole) {
     std::string body = "type=1001&pos_x=120.38&name=a%26b%3Dc&raw=";
     for (int c = 0; c < 256; ++c) body.push_back(static_cast<char>(c));

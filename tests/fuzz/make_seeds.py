@@ -189,8 +189,74 @@ SEEDS["upload"] = {
     "over": upload_seed(1, ["x" * 255] * 5),
 }
 
+# The screens target (FuzzScreens.h): byte 0 the screen, byte 1 sign-in and
+# taps, then entries "KEY\xfeBODY" split on "\n\xfe\n", the replies taken from
+# the service stand-in's data (tools/standin/data/SCRIPT/TYPE.txt).
+RUNNER_SCREENS = ["ActivityCaipin", "ActivityPic", "AdressManage", "ApplyShangjia", "CaipinList", "CaipinMain",
+                  "ChangeCity", "ChangeDingWei", "ChangeShopType", "GouWuChe", "Login", "LoginWin", "MainScene",
+                  "MyHongBao", "MyOrder", "PingJia", "Search", "SearchCaipin", "ShanghuCenter", "ShangjiaMain",
+                  "ShouCang", "getPassword"]
+SCREENS = sorted(RUNNER_SCREENS) + ["JiesuanCenter", "ChangeSendTime"]
+SCREEN_ARGS = {
+    "ActivityCaipin": "a1", "ActivityPic": "Images/act/a.png", "AdressManage": "1", "ApplyShangjia": "0",
+    "CaipinList": "1", "CaipinMain": "d1", "ChangeDingWei": "花园小区 120.38 36.07 1", "ChangeShopType": "川菜",
+    "MyHongBao": "1", "MyOrder": "0 1", "PingJia": "A1", "Search": "鱼", "SearchCaipin": "0 鱼",
+    "ShanghuCenter": "u1", "ShangjiaMain": "s1",
+    "ChangeSendTime": "今天|12:00*明天|18:00",
+}
+STANDIN = os.path.join(HERE, "..", "..", "tools", "standin", "data")
+
+
+def standin_entries():
+    entries = []
+    for script in sorted(os.listdir(STANDIN)):
+        folder = os.path.join(STANDIN, script)
+        if not os.path.isdir(folder) or not script.endswith(".aspx"):
+            continue
+        for name in sorted(os.listdir(folder)):
+            kind = name[:-len(".txt")] if name.endswith(".txt") else ""
+            if not kind.isdigit():
+                continue
+            with open(os.path.join(folder, name), "rb") as f:
+                entries.append((utf8(script + ":" + kind), f.read()))
+    return entries
+
+
+def screen_seed(name, entries, flags=1, taps=(), args=None):
+    out = bytes([SCREENS.index(name), flags | (len(taps) << 1)])
+    for x, y in taps:
+        out += bytes([x, y])
+    if args is None:
+        args = SCREEN_ARGS.get(name, "")
+    items = [(b"args", utf8(args))] + list(entries)
+    return out + b"\n\xfe\n".join(k + b"\xfe" + v for k, v in items)
+
+
+def repeated(unit, power):
+    return b"\xfd" + bytes([power]) + utf8(unit)
+
+
+def screen_seeds():
+    entries = standin_entries()
+    seeds = {}
+    for name in SCREENS:
+        seeds[name] = screen_seed(name, entries)
+    with open(os.path.join(STANDIN, "APP_ZEL.aspx", "15.txt"), "rb") as f:
+        seeds["JiesuanCenter"] = screen_seed("JiesuanCenter", entries, args=f.read().decode("utf-8"))
+    # Replies as large as the service may send, from a few bytes: separators
+    # and records past the record bound, quantities past the int range.
+    seeds["cart-records"] = screen_seed("GouWuChe", [(b"APP_ZEL.aspx:8", repeated("|", 22))])
+    seeds["cart-huge-quantities"] = screen_seed(
+        "GouWuChe", [(b"APP_ZEL.aspx:8", utf8("*鱼*1e300*x*2147483647*d1*1*店A*A|*菜*3*x*2147483647*d2*2*店A*A"))],
+        taps=[(240, 4)])
+    seeds["favourites-records"] = screen_seed("ShouCang", [(b"fennory.aspx:10031", repeated("*", 22))])
+    seeds["orders-records"] = screen_seed("MyOrder", [(b"APP_ZEL.aspx:25", repeated("A├0┤1├1┤", 12))])
+    return seeds
+
+
 
 def main():
+    SEEDS["screens"] = screen_seeds()
     for target, seeds in SEEDS.items():
         folder = os.path.join(HERE, "corpus", target)
         os.makedirs(folder, exist_ok=True)
