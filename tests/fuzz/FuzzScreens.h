@@ -15,6 +15,9 @@
 //                                      the checkout's and the picker's whole text)
 //                   KEY "SCRIPT:TYPE"  the reply to POSTs of SCRIPT with type=TYPE
 //                   KEY "picture"      the bytes of every picture download
+//                   KEY "java"         the Java side's answers: pieces split on
+//                                      "@" (a list piece split on "|"), handed
+//                                      once to every answer slot a screen bound
 //                 A BODY "\xFD" C REST is REST repeated 2^(C % 24) times, up to
 //                 the service's reply limit: a small input makes a reply as
 //                 large as the service may send.
@@ -35,6 +38,7 @@
 #include "orders/GouWuChe.h"
 #include "orders/JiesuanCenter.h"
 #include "shell/HttpConnect.h"
+#include "shell/MyNativeHelper.h"
 #include "shell/ProgramValues.h"
 #include "shell/User.h"
 #include "tests/fuzz/FuzzChecks.h"
@@ -100,6 +104,27 @@ inline std::string scriptOf(const std::string& url) {
     return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
+// Every answer slot bound now gets one answer made of the "java" entry.
+inline void answerFromJava(const std::string& text) {
+    std::vector<std::string> p;
+    PublicClass::split(text, "@", p);
+    auto at = [&](size_t i) { return PublicClass::Field(p, i); };
+    auto list = [&](size_t i) {
+        MyNativeHelper::Texts t;
+        PublicClass::split(at(i), "|", t);
+        return t;
+    };
+    MyNativeHelper* bridge = MyNativeHelper::getMyNativeHelper();
+    // Copies: an answer may unbind its slot.
+    if (auto f = bridge->m_locationCallBack)
+        f(at(0), list(1), list(2), list(3), PublicClass::ToFloat(at(4)), PublicClass::ToFloat(at(5)));
+    if (auto f = bridge->m_searchPlaceCallBack) f(at(0), list(1), list(2), list(3), list(4), list(5));
+    if (auto f = bridge->m_payCallBack) f(PublicClass::ToInt(at(0)), PublicClass::ToInt(at(1)), at(2));
+    if (auto f = bridge->m_thirdPlatLoginCallBack) f(at(0), at(1), at(2), at(3), at(4), PublicClass::ToInt(at(5)));
+    if (auto f = bridge->m_takePhotoCallBack) f(at(0), at(1), at(2));
+    if (auto f = bridge->m_shareCallBack) f(PublicClass::ToInt(at(0)));
+}
+
 inline std::string checkScreens(const uint8_t* data, size_t size) {
     fuzzchecks::Input in(data, size);
     const auto& all = screens();
@@ -147,6 +172,11 @@ inline std::string checkScreens(const uint8_t* data, size_t size) {
     const auto args = entries.find("args");
     stage.pushScene(screen.open(args == entries.end() ? std::string() : args->second));
     for (int i = 0; i < 6; ++i) h.frame();
+    const auto java = entries.find("java");
+    if (java != entries.end()) {
+        answerFromJava(java->second);
+        for (int i = 0; i < 4; ++i) h.frame();
+    }
     for (const eng::Vec2& p : points) {
         h.tap(p.x, p.y);
         for (int i = 0; i < 3; ++i) h.frame();

@@ -245,6 +245,9 @@ def screen_seeds():
         seeds["JiesuanCenter"] = screen_seed("JiesuanCenter", entries, args=f.read().decode("utf-8"))
     # Replies as large as the service may send, from a few bytes: separators
     # and records past the record bound, quantities past the int range.
+    # The home screen once the Java side has found the position.
+    seeds["MainScene-located"] = screen_seed(
+        "MainScene", entries + [(b"java", utf8("青岛市@花园小区|海景花园@120.38|120.39@36.07|36.08@120.38@36.07"))])
     seeds["cart-records"] = screen_seed("GouWuChe", [(b"APP_ZEL.aspx:8", repeated("|", 22))])
     seeds["cart-huge-quantities"] = screen_seed(
         "GouWuChe", [(b"APP_ZEL.aspx:8", utf8("*鱼*1e300*x*2147483647*d1*1*店A*A|*菜*3*x*2147483647*d2*2*店A*A"))],
