@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "bench/GoalVerdict.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 
@@ -99,8 +101,9 @@ struct Ratio {
 };
 
 // A goal a figure must meet: figure(measured) * scale, or that divided by
-// figure(baseline) when a baseline is named, at most `limit`. Printed after
-// the run with whether it holds.
+// figure(baseline) when a baseline is named, at most `limit` (at least it
+// when `atLeast`). Printed after the run with its verdict (see judge): a
+// goal whose run errored, or whose baseline is 0, MISSES.
 struct Goal {
     std::string label;
     std::string measured;
@@ -109,6 +112,7 @@ struct Goal {
     double scale;          // e.g. 1e3 for seconds shown as milliseconds
     double limit;
     std::string unit;      // of the value ("ms", "MiB", "" for a ratio)
+    bool atLeast = false;
 };
 
 inline std::vector<Goal>& goals() {
@@ -128,12 +132,14 @@ inline void addRatio(Ratio r) { ratios().push_back(std::move(r)); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    // `filtered`: only some benchmarks were asked for, so a goal whose runs
+    // are absent is not judged (otherwise it misses).
+    explicit RatioReporter(bool filtered = false) : benchmark::ConsoleReporter(OO_Tabular), filtered_(filtered) {}
 
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const auto& r : reports)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
+            if (r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
     }
 
     void Finalize() override {
@@ -143,53 +149,88 @@ public:
         for (const auto& ratio : ratios()) {
             auto m = runs_.find(ratio.measured), b = runs_.find(ratio.baseline);
             if (m == runs_.end() || b == runs_.end()) continue;  // filtered out
-            const double base = ratio.figure(b->second);
-            if (base == 0) continue;
             if (!header) {
                 out << "\nratios (same run):\n";
                 header = true;
             }
             char line[256];
-            std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
-                          ratio.figure(m->second) / base, ratio.expectation.c_str());
+            const double base = ratio.figure(b->second);
+            if (m->second.error_occurred || b->second.error_occurred || base == 0)
+                std::snprintf(line, sizeof line, "ratio  %-46s %8s   %s\n", ratio.label.c_str(), "-",
+                              m->second.error_occurred || b->second.error_occurred ? "(a run errored)"
+                                                                                   : "(baseline is 0)");
+            else
+                std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
+                              ratio.figure(m->second) / base, ratio.expectation.c_str());
             out << line;
         }
         header = false;
         for (const auto& goal : goals()) {
-            auto m = runs_.find(goal.measured);
-            if (m == runs_.end()) continue;
-            double value = goal.figure(m->second) * goal.scale;
-            if (!goal.baseline.empty()) {
-                auto b = runs_.find(goal.baseline);
-                if (b == runs_.end()) continue;
-                const double base = goal.figure(b->second) * goal.scale;
-                if (base == 0) continue;
-                value /= base;
-            }
+            const RunFigure measured = figureOf(goal.measured, goal);
+            const RunFigure baseline = figureOf(goal.baseline, goal);
+            const GoalVerdict v =
+                judge(&measured, goal.baseline.empty() ? nullptr : &baseline, goal.limit, goal.atLeast, filtered_);
+            if (v.state == GoalState::NotJudged) continue;
             if (!header) {
                 out << "\ngoals:\n";
                 header = true;
             }
-            char line[256];
-            std::snprintf(line, sizeof line, "goal   %-46s %8.3f %-3s <= %-8g %s\n", goal.label.c_str(), value,
-                          goal.unit.c_str(), goal.limit, value <= goal.limit ? "holds" : "MISSES");
+            const bool holds = v.state == GoalState::Holds;
+            missed_ = missed_ || !holds;
+            char value[32];
+            if (v.reason.empty())
+                std::snprintf(value, sizeof value, "%8.3f", v.value);
+            else
+                std::snprintf(value, sizeof value, "%8s", "-");
+            char line[512];
+            std::snprintf(line, sizeof line, "goal   %-46s %s %-3s %s %-8g %s%s%s\n", goal.label.c_str(), value,
+                          goal.unit.c_str(), goal.atLeast ? ">=" : "<=", goal.limit, holds ? "holds" : "MISSES",
+                          v.reason.empty() ? "" : "  ", v.reason.c_str());
             out << line;
         }
         out.flush();
     }
 
+    // Whether a goal missed.
+    bool missed() const { return missed_; }
+
 private:
+    RunFigure figureOf(const std::string& name, const Goal& goal) const {
+        RunFigure f;
+        auto it = runs_.find(name);
+        if (name.empty() || it == runs_.end()) return f;
+        f.ran = true;
+        f.errored = it->second.error_occurred;
+        f.error = it->second.error_message;
+        if (!f.errored) f.value = goal.figure(it->second) * goal.scale;
+        return f;
+    }
+
     std::map<std::string, Run> runs_;
+    bool filtered_;
+    bool missed_ = false;
 };
 
-// The main of every app benchmark program.
+// Whether the command line asks for some benchmarks only.
+inline bool filtersBenchmarks(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strncmp(a, "--benchmark_filter=", 19) == 0 && std::strcmp(a + 19, "") != 0 &&
+            std::strcmp(a + 19, ".") != 0 && std::strcmp(a + 19, "all") != 0)
+            return true;
+    }
+    return false;
+}
+
+// The main of every app benchmark program: 1 when a goal misses.
 inline int runWithRatios(int argc, char** argv) {
+    const bool filtered = filtersBenchmarks(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(filtered);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.missed() ? 1 : 0;
 }
 
 }  // namespace bench
