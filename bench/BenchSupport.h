@@ -58,11 +58,84 @@ inline std::string dishReply(size_t bytes) {
     return reply;
 }
 
+// An order list reply of `n` entries (two dishes per order, fields by "├0┤",
+// entries by "├1┤"); entry i shows picture(i), none when picture is null.
+inline std::string orderReply(int n, std::string (*picture)(int)) {
+    const std::string F = "├0┤";
+    std::string reply;
+    for (int i = 0; i < n; ++i) {
+        if (i) reply += "├1┤";
+        const int cents = 800 + (i * 137) % 5000;
+        char price[16];
+        std::snprintf(price, sizeof price, "%d.%02d", cents / 100, cents % 100);
+        reply += "O" + std::to_string(i / 2) + F + std::to_string(i % 3 == 0 ? -2 : 1) + F + F + F +
+                 (picture ? picture(i) : "") + F + kDishNames[i % 10] + F + price + F + F +
+                 std::to_string(1 + i % 4) + F + "d" + std::to_string(i) + F + "s1" + F + kShopNames[i % 5] + F +
+                 "王小明:13800000001:青岛市市南区香港中路" + std::to_string(i) + "号";
+    }
+    return reply;
+}
+
+// A cart reply of `n` lines of five merchants, four lines each in turn;
+// line i shows "Images/cart/c<i % 200>.jpg".
+inline std::string cartReply(int n) {
+    std::string reply;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) reply += '|';
+        const int shop = (i / 4) % 5;
+        reply += "Images/cart/c" + std::to_string(i % 200) + ".jpg*" + kDishNames[i % 10] + "*" +
+                 std::to_string(8 + i % 40) + ".50*x*" + std::to_string(1 + i % 9) + "*d" + std::to_string(i) + "*" +
+                 std::to_string(5000 + i) + "*" + kShopNames[shop] + "*s" + std::to_string(shop);
+    }
+    return reply;
+}
+
+// The merchant back office's load reply: a shop section (its picture first)
+// and `n` dish records, every third with a higher regular price and every
+// fifth off sale.
+inline std::string backOfficeReply(int n, const std::string& shopPicture = "") {
+    std::string reply = shopPicture + "|青岛人家|12800.50|0|8|22|20|5|50|3|1|600|0^";
+    for (int i = 0; i < n; ++i) {
+        const int cents = 800 + (i * 137) % 5000;
+        const int regular = i % 3 == 0 ? cents + 300 : cents;
+        char record[160];
+        std::snprintf(record, sizeof record, "%sd%d|%s|%d.%02d|%d.%02d|%s", i ? "*" : "", 1000 + i,
+                      kDishNames[i % 10], cents / 100, cents % 100, regular / 100, regular % 100,
+                      i % 5 == 0 ? "-1" : "1");
+        reply += record;
+    }
+    return reply;
+}
+
+// The dish page's reply: a single dish (rows 0) or a set meal of `rows`
+// dishes. With `pictures`, three pager pictures "Images/caipin/pK.jpg" and
+// row k's picture "Images/dish/201506/<k % 200>.jpg"; without, none.
+inline std::string dishPageReply(int rows, bool pictures) {
+    std::vector<std::string> f(25);
+    if (pictures)
+        for (int k = 0; k < 3; ++k) f[static_cast<size_t>(k)] = "Images/caipin/p" + std::to_string(k) + ".jpg";
+    f[3] = "家庭套餐";
+    f[4] = "88.00";
+    f[5] = "1268";
+    f[6] = "326";
+    f[7] = "4.5";
+    f[8] = "1|味道好|128*1|分量足|96*0|包装精美|40*0|送餐快|22";
+    f[9] = std::string(600, 'x');
+    f[16] = "老张家常菜";
+    f[17] = "101";
+    f[21] = rows > 0 ? "4" : "1";
+    for (int i = 0; i < rows; ++i)
+        f[15] += (i ? "*" : "") + std::string(kDishNames[i % 10]) + "|||" + std::to_string(10 + i % 30) + "||" +
+                 (pictures ? "Images/dish/201506/" + std::to_string(i % 200) + ".jpg" : "");
+    std::string out;
+    for (size_t i = 0; i < f.size(); ++i) out += (i ? "^" : "") + f[i];
+    return out;
+}
+
 // ---- Pictures as downloaded -------------------------------------------------------
 
-// A w x h JPEG with some detail, written as `fileName` in the writable
-// directory (where the picture cache looks for it).
-inline void cachePicture(const std::string& fileName, int seed, int w = 300, int h = 260) {
+// A w x h JPEG with some detail, written at `path`.
+inline void writePicture(const std::string& path, int seed, int w, int h) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -72,7 +145,13 @@ inline void cachePicture(const std::string& fileName, int seed, int w = 300, int
             p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
             p[3] = 255;
         }
-    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
+    eng::Image::saveJpeg(path, w, h, rgba.data(), 80);
+}
+
+// The same written as `fileName` in the writable directory (where the
+// picture cache looks for it).
+inline void cachePicture(const std::string& fileName, int seed, int w = 300, int h = 260) {
+    writePicture(eng::files::writableDir() + fileName, seed, w, h);
 }
 
 // ---- Ratios to a baseline of the same run -----------------------------------------
