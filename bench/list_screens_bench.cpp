@@ -204,6 +204,7 @@ bool onScreen(const eng::Node* node) {
 struct Shown {
     int visible = 0;
     int drawn = 0;
+    int placed = 0;  // in the tree, seen or not
 };
 
 Shown shownPictures(eng::Scene* scene) {
@@ -211,7 +212,9 @@ Shown shownPictures(eng::Scene* scene) {
     std::function<void(const eng::Node*)> walk = [&](const eng::Node* n) {
         if (auto* sprite = dynamic_cast<const eng::Sprite*>(n)) {
             const auto& t = sprite->texture();
-            if (t && t->width() == kPictureW && t->height() == kPictureH && onScreen(sprite)) {
+            const bool picture = t && t->width() == kPictureW && t->height() == kPictureH;
+            if (picture) ++s.placed;
+            if (picture && onScreen(sprite)) {
                 ++s.visible;
                 if (t->prepared()) ++s.drawn;
             }
@@ -382,6 +385,7 @@ Sample measure(const ScreenCase& c, Visit visit, const std::string& picturesDir)
         }
         for (const auto& r : service.requests())
             if (r.method == "GET" && records.count(r.script())) ++out.arrived;
+        out.shown = shownPictures(scene.get());
         if (quiet < 30) out.error = "the pictures were still arriving after 30 s";
     }
     service.stop();
@@ -396,8 +400,8 @@ int runSample(const std::string& spec, const std::string& picturesDir) {
     for (const auto& c : screens()) {
         if (name != c.name) continue;
         const Sample s = measure(c, static_cast<Visit>(visit), picturesDir);
-        std::printf("frame-ms %.3f\nvisible %d\ndrawn %d\narrived %d\n", s.frameMs, s.shown.visible, s.shown.drawn,
-                    s.arrived);
+        std::printf("frame-ms %.3f\nvisible %d\ndrawn %d\narrived %d\nplaced %d\n", s.frameMs, s.shown.visible,
+                    s.shown.drawn, s.arrived, s.shown.placed);
         if (!s.error.empty()) std::printf("error %s\n", s.error.c_str());
         std::fflush(stdout);
         std::_Exit(s.error.empty() ? 0 : 1);  // no teardown to wait for
@@ -462,6 +466,7 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
                 std::sscanf(line, "visible %d", &s.shown.visible);
                 std::sscanf(line, "drawn %d", &s.shown.drawn);
                 std::sscanf(line, "arrived %d", &s.arrived);
+                std::sscanf(line, "placed %d", &s.shown.placed);
                 if (std::strncmp(line, "error ", 6) == 0) error = line + 6;
             }
             const int status = pclose(p);
@@ -470,6 +475,7 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
             worst.shown.visible = std::max(worst.shown.visible, s.shown.visible);
             worst.shown.drawn = std::min(worst.shown.drawn, s.shown.drawn);
             worst.arrived = std::max(worst.arrived, s.arrived);
+            worst.shown.placed = i == 0 ? s.shown.placed : std::min(worst.shown.placed, s.shown.placed);
         }
         std::vector<double> sorted = figures;
         std::sort(sorted.begin(), sorted.end());
@@ -479,7 +485,10 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
         state.counters["max_ms"] = sorted.empty() ? 0 : sorted.back();
         state.counters["visible"] = worst.shown.visible;
         state.counters["drawn"] = worst.shown.drawn == (1 << 30) ? 0 : worst.shown.drawn;
-        if (visit == kArriving) state.counters["arrived"] = worst.arrived;
+        if (visit == kArriving) {
+            state.counters["arrived"] = worst.arrived;
+            state.counters["placed"] = worst.shown.placed;
+        }
     }
     if (!error.empty()) state.SkipWithError(error.c_str());
 }
