@@ -34,7 +34,8 @@ enum class HttpLane { Service, Picture };
 
 class HttpRequest : public Object {
 public:
-    // Called on the main thread once the exchange has ended, successfully or not.
+    // Called on the main thread once the exchange has ended, successfully or
+    // not; never for a request dropped because its target is gone.
     using Handler = std::function<void(HttpClient* client, const HttpResponsePtr& response)>;
 
     static HttpRequestPtr create(HttpMethod method = HttpMethod::Get, std::string url = {}) {
