@@ -87,14 +87,15 @@ Service::Service() {
     cart_ = {{"5", "1001", 2}, {"9", "1003", 1}, {"12", "1002", 1}, {"14", "1006", 1}};
     const std::string me = "王小鲜:13912345678:阳光小区幸福路8号2单元";
     orders_ = {
-        {"20261226001", "101", true, -2, me, "", "", {{"1001", 1, 28.00}, {"1007", 1, 10.00}}, ""},
-        {"20261226002", "102", true, 1, me, "顺丰", "SF20261226002", {{"1002", 1, 46.50}, {"1006", 2, 22.00}}, ""},
-        {"20261226003", "103", true, 2, me, "", "", {{"1004", 3, 8.00}}, ""},
-        {"20261226004", "104", true, -2, me, "", "", {{"1012", 2, 18.00}}, ""},
-        {"20261226101", "101", false, 0, "赵敏:13700000003:青岛市市北区辽宁路5号", "", "", {{"1001", 2, 28.00}}, ""},
+        {"20261226001", "101", true, -2, me, "", "", {{"1001", 1, 28.00}, {"1007", 1, 10.00}}, "", {}},
+        {"20261226002", "102", true, 1, me, "顺丰", "SF20261226002", {{"1002", 1, 46.50}, {"1006", 2, 22.00}}, "", {}},
+        {"20261226003", "103", true, 2, me, "", "", {{"1004", 3, 8.00}}, "", {}},
+        {"20261226004", "104", true, -2, me, "", "", {{"1012", 2, 18.00}}, "", {}},
+        {"20261226101", "101", false, 0, "赵敏:13700000003:青岛市市北区辽宁路5号", "", "", {{"1001", 2, 28.00}}, "", {}},
         {"20261226102", "101", false, 1, "钱伟:13600000004:青岛市李沧区京口路8号", "顺丰", "SF20261226102",
-         {{"1005", 1, 26.00}, {"1011", 1, 9.00}}, ""},
-        {"20261226103", "101", false, 99, "孙丽:13500000005:青岛市崂山区海尔路1号", "", "", {{"1003", 1, 12.00}}, ""},
+         {{"1005", 1, 26.00}, {"1011", 1, 9.00}}, "", {}},
+        {"20261226103", "101", false, 99, "孙丽:13500000005:青岛市崂山区海尔路1号", "", "", {{"1003", 1, 12.00}}, "",
+         {}},
     };
     offSale_ = {"1017"};  // 凉拌黄瓜 is out of season
     favourites_ = {"102", "103", "105"};
@@ -463,8 +464,9 @@ Service::Bill Service::bill(const Order& o) const {
     return b;
 }
 
-// The checkout makes one order awaiting payment per merchant of the chosen
-// lines (taken out of the cart), each with the best coupon still free.
+// The checkout prepares one draft order per merchant of the chosen lines,
+// each with the best coupon not yet used; the cart changes only when the
+// orders are placed (type 18).
 std::string Service::startCheckout(const std::string& lineIds) {
     std::vector<CartLine> chosen;
     for (const auto& id : splitOn(lineIds, '|'))
@@ -484,37 +486,36 @@ std::string Service::startCheckout(const std::string& lineIds) {
     const std::string receiver = nickname_ + ":" + phone_ + ":" + xiaoqu_ + addr_;
     std::vector<std::string> made;
     for (const auto& s : shopsInOrder) {
-        Order o{"20261226" + std::to_string(nextOrder_++), s, true, -2, receiver, "", "", {}, ""};
+        Order o{"20261226" + std::to_string(nextOrder_++), s, true, kDraft, receiver, "", "", {}, "", {}};
         for (const auto& l : chosen) {
             const Dish& d = *findDish(l.dish);
-            if (d.shop == s) o.lines.push_back({d.id, l.num, d.price});
+            if (d.shop != s) continue;
+            o.lines.push_back({d.id, l.num, d.price});
+            o.cartLines.push_back(l.id);
         }
         const double subtotal = bill(o).subtotal;
         const Coupon* best = nullptr;
         for (const auto& c : coupons_) {
-            const bool taken = std::any_of(orders_.begin(), orders_.end(),
-                                           [&](const Order& x) { return x.coupon == c.id && x.state == -2; });
+            const bool taken = std::any_of(made.begin(), made.end(), [&](const std::string& id) {
+                return findOrder(id)->coupon == c.id;
+            });
             if (c.usable && !taken && subtotal >= c.minimum && (!best || c.amount > best->amount)) best = &c;
         }
         if (best) o.coupon = best->id;
         orders_.push_back(o);
         made.push_back(o.id);
     }
-    cart_.erase(std::remove_if(cart_.begin(), cart_.end(),
-                               [&](const CartLine& l) {
-                                   return std::any_of(chosen.begin(), chosen.end(),
-                                                      [&](const CartLine& c) { return c.id == l.id; });
-                               }),
-                cart_.end());
     std::vector<const Order*> orders;
     for (const auto& id : made) orders.push_back(findOrder(id));
     return handOver(orders);
 }
 
 // The checkout hand-over: the lines grouped by merchant, then the amounts of
-// all the orders together, their ids, the last merchant's id and the names.
+// all the orders together, their ids, the last merchant's id and the name
+// every merchant header shows (the merchant's, or the count of merchants when
+// the lines come from several: the header's amounts are then theirs together).
 std::string Service::handOver(const std::vector<const Order*>& orders) const {
-    std::vector<std::string> items, ids, names;
+    std::vector<std::string> items, ids;
     Bill sum;
     int reduceOver = 0;
     for (const Order* o : orders) {
@@ -530,17 +531,18 @@ std::string Service::handOver(const std::vector<const Order*>& orders) const {
         sum.coupon += b.coupon;
         if (b.reduction > 0 && reduceOver == 0) reduceOver = shop(o->shop).reduceOver;
         ids.push_back(o->id);
-        names.push_back(shop(o->shop).name);
     }
+    const std::string name =
+        orders.size() == 1 ? shop(orders.front()->shop).name : "共" + std::to_string(orders.size()) + "家商户";
     const std::string shopSection = money(sum.fee) + "|0|" + money(sum.subtotal) + "|" + money(reduceOver) + "|" +
                                     money(sum.reduction) + "|" + money(sum.coupon) + "|" + join(ids, ",") + "|" +
-                                    money(sum.total()) + "|" + orders.back()->shop + "|" + join(names, "、");
+                                    money(sum.total()) + "|" + orders.back()->shop + "|" + name;
     return join(items, kLine) + kSection + shopSection + kSection + kSendTimes;
 }
 
-// The order is submitted with its address and delivery time. The stand-in
-// is also the payment service: the desktop host reports every payment as
-// made, so a submitted order counts as paid (its coupon used).
+// The orders are placed with their address (a draft's lines leave the cart).
+// The stand-in is also the payment service: the desktop host reports every
+// payment as made, so a placed order counts as paid and its coupon as used.
 std::string Service::submit(const std::string& body) {
     const std::string time = field(body, "time");
     const std::string receiver = field(body, "NickName") + ":" + field(body, "Phone") + ":" + field(body, "Address");
@@ -548,12 +550,18 @@ std::string Service::submit(const std::string& body) {
     int paid = 0;
     for (const auto& id : splitOn(field(body, "OrderIDs"), ',')) {
         Order* o = findOrder(id);
-        if (!o || o->state != -2) continue;
+        if (!o || (o->state != -2 && o->state != kDraft)) continue;
+        for (auto& c : coupons_)
+            if (c.id == o->coupon && !c.usable) o->coupon.clear();  // used meanwhile by another order
+        for (auto& c : coupons_)
+            if (c.id == o->coupon) c.usable = false;
+        for (const auto& line : o->cartLines)
+            cart_.erase(std::remove_if(cart_.begin(), cart_.end(), [&](const CartLine& l) { return l.id == line; }),
+                        cart_.end());
+        o->cartLines.clear();
         amount += bill(*o).total();
         o->receiver = receiver;
         o->state = 0;
-        for (auto& c : coupons_)
-            if (c.id == o->coupon) c.usable = false;
         ++paid;
     }
     (void)time;

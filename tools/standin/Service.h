@@ -46,13 +46,16 @@ private:
         std::string id;
         std::string shop;
         bool mine;  // placed by the signed-in buyer
-        int state;  // -2 awaiting payment, 0 paid, 1 shipped, 2 received, 3 reviewed, 99 refused
+        int state;  // kDraft, -2 awaiting payment, 0 paid, 1 shipped, 2 received, 3 reviewed, 99 refused
         std::string receiver;
         std::string logistics;
         std::string waybill;
         std::vector<OrderLine> lines;
         std::string coupon;  // the coupon this order uses, "" for none
+        std::vector<std::string> cartLines;  // a draft's cart lines, which leave the cart when it is placed
     };
+    // An order a checkout prepared and nobody has placed yet: listed nowhere.
+    static constexpr int kDraft = -100;
     struct Coupon {
         std::string id;
         std::string code;
