@@ -544,7 +544,6 @@ std::string Service::handOver(const std::vector<const Order*>& orders) const {
 // The stand-in is also the payment service: the desktop host reports every
 // payment as made, so a placed order counts as paid and its coupon as used.
 std::string Service::submit(const std::string& body) {
-    const std::string time = field(body, "time");
     const std::string receiver = field(body, "NickName") + ":" + field(body, "Phone") + ":" + field(body, "Address");
     double amount = 0;
     int paid = 0;
@@ -564,7 +563,6 @@ std::string Service::submit(const std::string& body) {
         o->state = 0;
         ++paid;
     }
-    (void)time;
     return paid ? money(amount) : "0";
 }
 
