@@ -4,29 +4,36 @@
 // is warm but the font file: no picture decoded by a card of an earlier
 // iteration, no glyph measured or drawn, no package picture loaded. The
 // screen runs headless at 750 x 1334 with every frame drawn by the software
-// renderer; its requests go to a loopback service stub answering from the
-// stand-in's data, and its list request is answered (after 0.25 s) with
-// the 200 records. Every picture is 350 x 305, the photo places' real size.
+// renderer, frames paced at 60 Hz; its requests go to the service stand-in
+// (tools/standin, started for the sample), whose data folder answers the
+// list request with the 200 records and serves their pictures; its own
+// catalogue answers the rest. Every record picture is 350 x 305, the photo
+// places' real size.
 //
 // Visits (the figure of each is the median over the samples):
 //   first_visit  no picture in the cache: reply -> first drawn frame (the
 //                frame whose main-queue work builds the list, and its draw)
-//   cached       every picture already in the cache (the writable directory
-//                holds them), nothing decoded: the same frame, and every
+//   cached       every record picture already in the cache (the writable
+//                directory holds them), nothing decoded: the same frame, and every
 //                cached picture visible in it must have been drawn (its
 //                sprite's pixels prepared); otherwise the run errors
 //   reopened     the same, the screen opened, closed and opened again in
 //                the same process (glyphs warm, no card kept alive)
-//   arriving     no picture cached; the stub sends the pictures as they are
-//                asked for; frames at 60 Hz from the list's frame until the
+//   arriving     no picture cached; the stand-in sends the pictures as they
+//                are asked for; frames from the list's frame until the
 //                downloads are done: the longest frame after the list's
 //                (main-thread work and draw) of a sample
+//   burst        the same with the list and its pictures answered by a
+//                loopback stub in the process (tests/support), at once: as
+//                fast as a fast network could send them, the rest empty
 // Goal: under 16.7 ms (one 60 Hz frame) for each.
 //
 //   list_screens_bench --samples=9                 more samples per figure (default 5)
-//   list_screens_bench --picture-ms=5              each picture sent 5 ms late (a network's pace)
 //   list_screens_bench --benchmark_filter=cart/    one screen
 //   LIST_SCREENS_TRACE=1 list_screens_bench ...    each arriving frame on standard error
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,11 +89,9 @@ constexpr int kW = 750, kH = 1334;
 constexpr int kRecords = 200;
 constexpr int kPictureW = 350, kPictureH = 305;
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr double kListReplyDelay = 0.25;
-// Seconds the stub waits before sending each picture (--picture-ms): 0, as
-// fast as the loopback delivers, as the stand-in does.
-double gPictureSeconds = 0;
-const std::string kStandIn = std::string(FENNORY_SOURCE_DIR) + "/tools/standin/data";
+// A list's build adds this many nodes at least (a few per record), far
+// more than any other reply of these screens.
+constexpr size_t kListNodes = 4 * kRecords;
 
 // ---- The screens -------------------------------------------------------------------
 
@@ -110,7 +115,8 @@ T* layerOf(eng::Scene* scene) {
 
 struct ScreenCase {
     const char* name;
-    const char* listType;  // the "type" of the list request the records answer
+    const char* listScript;  // the list request the records answer: its script
+    const char* listType;    // and its "type"
     std::function<std::shared_ptr<eng::Scene>()> make;
     std::function<void(eng::Scene*)> afterOpen;  // a tap that asks for the list, or nothing
     std::function<std::string()> reply;
@@ -126,29 +132,29 @@ std::vector<std::string> paths(std::string (*picture)(int), int n = kRecords) {
 
 const std::vector<ScreenCase>& screens() {
     static const std::vector<ScreenCase> all = {
-        {"ordering_tab", "1003", [] { return MainScene::scene(); },
+        {"ordering_tab", "fennory.aspx", "1003", [] { return MainScene::scene(); },
          [](eng::Scene* s) {
              if (auto home = s->childByTagAs<MainScene>(MainScene::kScreenTag)) home->ClickDiancai(nullptr);
          },
          [] { return join(kRecords, bench::merchantRecord); }, [] { return paths(merchantPicture); }, true},
-        {"merchant_page", "1002", [] { return ShangjiaMain::scene("s101"); }, nullptr,
+        {"merchant_page", "fennory.aspx", "1002", [] { return ShangjiaMain::scene("s101"); }, nullptr,
          [] { return join(kRecords, bench::dishRecord); }, [] { return paths(dishPicture); }, true},
-        {"promotion_list", "1002", [] { return ActivityCaipin::scene("1"); }, nullptr,
+        {"promotion_list", "fennory.aspx", "1002", [] { return ActivityCaipin::scene("1"); }, nullptr,
          [] { return join(kRecords, bench::dishRecord); }, [] { return paths(dishPicture); }, true},
-        {"favourites", "10031", [] { return ShouCang::scene(); }, nullptr,
+        {"favourites", "fennory.aspx", "10031", [] { return ShouCang::scene(); }, nullptr,
          [] { return join(kRecords, bench::merchantRecord); }, [] { return paths(merchantPicture); }, true},
-        {"dish_list", "1002", [] { return CaipinList::scene(1); }, nullptr,
+        {"dish_list", "fennory.aspx", "1002", [] { return CaipinList::scene(1); }, nullptr,
          [] { return join(kRecords, bench::dishRecord); }, [] { return paths(dishPicture); }, true},
-        {"search_results", "1002", [] { return SearchCaipin::scene(SearchCaipin::kDishes, "鱼"); }, nullptr,
+        {"search_results", "fennory.aspx", "1002", [] { return SearchCaipin::scene(SearchCaipin::kDishes, "鱼"); }, nullptr,
          [] { return join(kRecords, bench::dishRecord); }, [] { return paths(dishPicture); }, true},
-        {"order_list", "25", [] { return MyOrder::scene(0, MyOrder::kBuyerMode); }, nullptr,
+        {"order_list", "APP_ZEL.aspx", "25", [] { return MyOrder::scene(0, MyOrder::kBuyerMode); }, nullptr,
          [] { return bench::orderReply(kRecords, orderPicture); }, [] { return paths(orderPicture); }, true},
-        {"cart", "8", [] { return GouWuChe::scene(); }, nullptr, [] { return bench::cartReply(kRecords); },
+        {"cart", "APP_ZEL.aspx", "8", [] { return GouWuChe::scene(); }, nullptr, [] { return bench::cartReply(kRecords); },
          [] { return paths(cartPicture); }, true},
-        {"back_office", "1005", [] { return ShanghuCenter::scene("u1"); }, nullptr,
+        {"back_office", "fennory.aspx", "1005", [] { return ShanghuCenter::scene("u1"); }, nullptr,
          [] { return bench::backOfficeReply(kRecords, merchantPicture(0)); },
          [] { return std::vector<std::string>{merchantPicture(0)}; }, false},
-        {"dish_page", "1006", [] { return CaipinMain::scene("d1"); }, nullptr,
+        {"dish_page", "fennory.aspx", "1006", [] { return CaipinMain::scene("d1"); }, nullptr,
          [] { return bench::dishPageReply(kRecords, true); },
          [] {
              std::vector<std::string> p = paths(dishPicture);
@@ -160,8 +166,8 @@ const std::vector<ScreenCase>& screens() {
     return all;
 }
 
-enum Visit { kFirstVisit = 0, kCached = 1, kReopened = 2, kArriving = 3 };
-const char* const kVisitNames[] = {"first_visit", "cached", "reopened", "arriving"};
+enum Visit { kFirstVisit = 0, kCached = 1, kReopened = 2, kArriving = 3, kBurst = 4 };
+const char* const kVisitNames[] = {"first_visit", "cached", "reopened", "arriving", "burst"};
 
 // ---- One sample, in a process of its own ---------------------------------------------
 
@@ -241,59 +247,55 @@ struct Clock {
     }
 };
 
-// The stand-in's replies, but the list request answered with the records.
-void answerFromStandIn(stub::ServiceStub& service, const ScreenCase& c) {
-    std::set<std::string> scripts;
-    for (const auto& dir : fs::directory_iterator(kStandIn)) {
-        if (!dir.is_directory() || dir.path().filename() == "Images") continue;
-        const std::string script = dir.path().filename().string();
-        scripts.insert(script);
-        for (const auto& file : fs::directory_iterator(dir.path())) {
-            const std::string name = file.path().filename().string();
-            if (file.path().extension() != ".txt" || name.find(".page") != std::string::npos) continue;
-            std::string type = file.path().stem().string();
-            if (type == "notype") type.clear();
-            if (type == c.listType) continue;
-            std::string body = eng::files::read(file.path().string()).value_or("");
-            body.erase(std::remove_if(body.begin(), body.end(), [](char ch) { return ch == '\n' || ch == '\r'; }),
-                       body.end());
-            stub::Reply reply;
-            reply.body = body;
-            service.on(script, type, reply);
-        }
-    }
-    stub::Reply list;
-    list.body = c.reply();
-    list.delaySeconds = kListReplyDelay;
-    for (const auto& script : scripts) service.on(script, c.listType, list);
-    stub::Reply empty;
-    service.onDefault(empty);
-}
+// The stand-in (tools/standin), a process of its own, answering from the
+// run's data folder first (the records and their pictures) and from its own
+// catalogue the rest.
+struct StandIn {
+    pid_t pid = -1;
+    std::string url;
 
-// The stand-in's pictures and the records' (from `picturesDir`): served by
-// the stub, or put in the cache when `cached`.
-void providePictures(stub::ServiceStub& service, const ScreenCase& c, const std::string& picturesDir, bool cached) {
-    std::vector<std::pair<std::string, std::string>> all;  // path, file
-    for (const auto& f : fs::recursive_directory_iterator(kStandIn + "/Images"))
-        if (f.is_regular_file())
-            all.emplace_back(fs::relative(f.path(), kStandIn).string(), f.path().string());
-    for (const auto& p : c.pictures()) all.emplace_back(p, picturesDir + "/" + PicCache::fileNameOf(p));
-    for (const auto& [path, file] : all) {
-        const std::string bytes = eng::files::read(file).value_or("");
-        if (cached) {
-            std::error_code ec;
-            fs::copy_file(file, eng::files::writableDir() + PicCache::fileNameOf(path),
-                          fs::copy_options::overwrite_existing, ec);
-        } else {
-            service.picture(path, bytes, 200, gPictureSeconds);
+    bool start(const std::string& dataDir) {
+        const std::string urlFile = eng::files::writableDir() + "standin-url";
+        const std::string data = "--data=" + dataDir, file = "--url-file=" + urlFile;
+        char* argv[] = {const_cast<char*>(FENNORY_STANDIN), const_cast<char*>(data.c_str()),
+                        const_cast<char*>(file.c_str()), const_cast<char*>("--quiet"), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const int failed = posix_spawn(&pid, FENNORY_STANDIN, &quiet, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (failed) {
+            pid = -1;
+            return false;
         }
+        for (int i = 0; i < 500 && url.empty(); ++i) {
+            url = eng::files::read(urlFile).value_or("");
+            url.erase(std::remove_if(url.begin(), url.end(), [](char ch) { return ch == '\n' || ch == '\r'; }),
+                      url.end());
+            if (url.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return !url.empty();
+    }
+    ~StandIn() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// The records' pictures put in the picture cache, as a visit before saved them.
+void cachePictures(const ScreenCase& c, const std::string& dataDir) {
+    for (const auto& path : c.pictures()) {
+        std::error_code ec;
+        fs::copy_file(dataDir + "/" + path, eng::files::writableDir() + PicCache::fileNameOf(path),
+                      fs::copy_options::overwrite_existing, ec);
     }
 }
 
 struct Sample {
     double frameMs = 0;  // the list's frame, or the longest while pictures arrive
     Shown shown;
-    int arrived = 0;
     std::string error;
 };
 
@@ -305,7 +307,7 @@ bool untilListFrame(eng::testkit::Harness& h, Clock& clock, double& ms) {
     while (nowMs() < deadline) {
         ms = clock.frame(h);
         const size_t after = countNodes(eng::Stage::instance().runningScene());
-        if (after >= before + kRecords) return true;
+        if (after >= before + kListNodes) return true;
         before = after;
     }
     return false;
@@ -319,7 +321,7 @@ std::shared_ptr<eng::Scene> open(const ScreenCase& c, eng::testkit::Harness& h) 
     return scene;
 }
 
-Sample measure(const ScreenCase& c, Visit visit, const std::string& picturesDir) {
+Sample measure(const ScreenCase& c, Visit visit, const std::string& dataDir) {
     Sample out;
     eng::testkit::Harness h{eng::Size(kW, kH)};
     auto view = std::make_shared<eng::OffscreenView>(eng::Size(kW, kH));
@@ -327,10 +329,20 @@ Sample measure(const ScreenCase& c, Visit visit, const std::string& picturesDir)
     eng::Stage::instance().setView(view);
     eng::Stage::instance().setDesignResolution(kW, kH, eng::FitPolicy::FixedWidth);
 
-    stub::ServiceStub service;
-    answerFromStandIn(service, c);
-    providePictures(service, c, picturesDir, visit == kCached || visit == kReopened);
-    eng::Config::instance().set(HttpConnect::kServiceUrlKey, service.baseUrl());
+    StandIn standIn;
+    stub::ServiceStub burst;  // the burst's service: the list and its pictures at once, the rest empty
+    if (visit == kBurst) {
+        stub::Reply list;
+        list.body = c.reply();
+        burst.on(c.listScript, c.listType, list);
+        burst.onDefault(stub::Reply{});
+        for (const auto& path : c.pictures()) burst.picture(path, eng::files::read(dataDir + "/" + path).value_or(""));
+    } else if (!standIn.start(dataDir)) {
+        out.error = "the stand-in did not start";
+        return out;
+    }
+    if (visit == kCached || visit == kReopened) cachePictures(c, dataDir);
+    eng::Config::instance().set(HttpConnect::kServiceUrlKey, visit == kBurst ? burst.baseUrl() : standIn.url);
     HttpConnect::loadSettings();
     islogined = true;
     User::getInstance()->userid = "u1";
@@ -369,9 +381,7 @@ Sample measure(const ScreenCase& c, Visit visit, const std::string& picturesDir)
             out.error = text;
         }
     }
-    if (visit == kArriving) {
-        const auto wanted = c.pictures();
-        const std::set<std::string> records(wanted.begin(), wanted.end());
+    if (visit == kArriving || visit == kBurst) {
         out.frameMs = 0;
         const double deadline = nowMs() + 30000;
         int quiet = 0;
@@ -384,25 +394,22 @@ Sample measure(const ScreenCase& c, Visit visit, const std::string& picturesDir)
             const bool busy = eng::HttpClient::instance().pending() > 0 || eng::MainQueue::instance().pending() > 0;
             quiet = busy ? 0 : quiet + 1;
         }
-        for (const auto& r : service.requests())
-            if (r.method == "GET" && records.count(r.script())) ++out.arrived;
         out.shown = shownPictures(scene.get());
         if (quiet < 30) out.error = "the pictures were still arriving after 30 s";
     }
-    service.stop();
     eng::Config::instance().clear();
     return out;
 }
 
-int runSample(const std::string& spec, const std::string& picturesDir) {
+int runSample(const std::string& spec, const std::string& dataDir) {
     const size_t colon = spec.find(':');
     const std::string name = spec.substr(0, colon);
     const int visit = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
     for (const auto& c : screens()) {
         if (name != c.name) continue;
-        const Sample s = measure(c, static_cast<Visit>(visit), picturesDir);
-        std::printf("frame-ms %.3f\nvisible %d\ndrawn %d\narrived %d\nplaced %d\n", s.frameMs, s.shown.visible,
-                    s.shown.drawn, s.arrived, s.shown.placed);
+        const Sample s = measure(c, static_cast<Visit>(visit), dataDir);
+        std::printf("frame-ms %.3f\nvisible %d\ndrawn %d\nplaced %d\n", s.frameMs, s.shown.visible, s.shown.drawn,
+                    s.shown.placed);
         if (!s.error.empty()) std::printf("error %s\n", s.error.c_str());
         std::fflush(stdout);
         std::_Exit(s.error.empty() ? 0 : 1);  // no teardown to wait for
@@ -421,25 +428,33 @@ std::string self() {
     return path;
 }
 
-// The records' pictures of every screen, made once per run (by the first
-// benchmark that runs), named as the cache names them.
-std::string gPicturesDir;
+// The stand-in's data folder of the run, made by the first benchmark that
+// runs: each screen's list reply as "<script>/<type>.txt" and the records'
+// pictures at their paths.
+std::string gDataDir;
 
-const std::string& picturesDir() {
-    if (!gPicturesDir.empty()) return gPicturesDir;
-    gPicturesDir = eng::files::makeTempDir("fennory-bench-pictures-");
-    std::set<std::string> names;
-    for (const auto& c : screens())
-        for (const auto& p : c.pictures()) names.insert(PicCache::fileNameOf(p));
+const std::string& dataDir() {
+    if (!gDataDir.empty()) return gDataDir;
+    gDataDir = eng::files::makeTempDir("fennory-bench-data-");
+    std::set<std::string> made;
     int seed = 0;
-    for (const auto& name : names) bench::writePicture(gPicturesDir + "/" + name, seed++, kPictureW, kPictureH);
-    return gPicturesDir;
+    for (const auto& c : screens()) {
+        const std::string dir = gDataDir + c.listScript;
+        fs::create_directories(dir);
+        eng::files::writeAtomic(dir + "/" + c.listType + ".txt", c.reply());
+        for (const auto& path : c.pictures()) {
+            if (!made.insert(path).second) continue;
+            fs::create_directories(fs::path(gDataDir + path).parent_path());
+            bench::writePicture(gDataDir + path, seed++, kPictureW, kPictureH);
+        }
+    }
+    return gDataDir;
 }
 
-struct PicturesCleanup {
-    ~PicturesCleanup() {
+struct DataCleanup {
+    ~DataCleanup() {
         std::error_code ec;
-        if (!gPicturesDir.empty()) fs::remove_all(gPicturesDir, ec);
+        if (!gDataDir.empty()) fs::remove_all(gDataDir, ec);
     }
 };
 
@@ -452,8 +467,7 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
     for (auto _ : state) {
         for (int i = 0; i < samples && error.empty(); ++i) {
             const std::string cmd = program + " --measure=" + c->name + ":" + std::to_string(visit) +
-                                    " --pictures=" + picturesDir() +
-                                    " --picture-ms=" + std::to_string(gPictureSeconds * 1000);
+                                    " --data=" + dataDir();
             FILE* p = popen(cmd.c_str(), "r");
             if (!p) {
                 error = "cannot start a sample";
@@ -467,7 +481,6 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
                 if (std::sscanf(line, "frame-ms %lf", &s.frameMs) == 1) figure = true;
                 std::sscanf(line, "visible %d", &s.shown.visible);
                 std::sscanf(line, "drawn %d", &s.shown.drawn);
-                std::sscanf(line, "arrived %d", &s.arrived);
                 std::sscanf(line, "placed %d", &s.shown.placed);
                 if (std::strncmp(line, "error ", 6) == 0) error = line + 6;
             }
@@ -476,7 +489,6 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
             figures.push_back(s.frameMs);
             worst.shown.visible = std::max(worst.shown.visible, s.shown.visible);
             worst.shown.drawn = std::min(worst.shown.drawn, s.shown.drawn);
-            worst.arrived = std::max(worst.arrived, s.arrived);
             worst.shown.placed = i == 0 ? s.shown.placed : std::min(worst.shown.placed, s.shown.placed);
         }
         std::vector<double> sorted = figures;
@@ -487,8 +499,7 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
         state.counters["max_ms"] = sorted.empty() ? 0 : sorted.back();
         state.counters["visible"] = worst.shown.visible;
         state.counters["drawn"] = worst.shown.drawn == (1 << 30) ? 0 : worst.shown.drawn;
-        if (visit == kArriving) {
-            state.counters["arrived"] = worst.arrived;
+        if (visit >= kArriving) {
             state.counters["placed"] = worst.shown.placed;
         }
     }
@@ -496,15 +507,16 @@ void BM_ListScreen(benchmark::State& state, const ScreenCase* c, Visit visit, in
 }
 
 const char* const kVisitLabels[] = {"first visit, reply -> first frame", "cached, reply -> first frame",
-                                    "reopened, reply -> first frame", "longest frame, pictures arriving"};
+                                    "reopened, reply -> first frame", "longest frame, pictures arriving",
+                                    "longest frame, pictures in a burst"};
 
 void registerAll(int samples) {
     for (const auto& c : screens()) {
-        for (int v = kFirstVisit; v <= kArriving; ++v) {
-            if (v == kArriving && !c.manyPictures) continue;
+        for (int v = kFirstVisit; v <= kBurst; ++v) {
+            if (v >= kArriving && !c.manyPictures) continue;
             const std::string name = std::string("ListScreen/") + c.name + "/" + kVisitNames[v];
             benchmark::RegisterBenchmark(name.c_str(), BM_ListScreen, &c, static_cast<Visit>(v),
-                                         v == kArriving ? std::max(1, samples / 2) : samples)
+                                         v >= kArriving ? std::max(1, samples / 2) : samples)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
@@ -517,23 +529,21 @@ void registerAll(int samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string measureSpec, pictures;
+    std::string measureSpec, data;
     int samples = 5;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--measure=", 10) == 0)
             measureSpec = argv[i] + 10;
-        else if (std::strncmp(argv[i], "--pictures=", 11) == 0)
-            pictures = argv[i] + 11;
-        else if (std::strncmp(argv[i], "--picture-ms=", 13) == 0)
-            gPictureSeconds = std::max(0.0, std::atof(argv[i] + 13) / 1000);
+        else if (std::strncmp(argv[i], "--data=", 7) == 0)
+            data = argv[i] + 7;
         else if (std::strncmp(argv[i], "--samples=", 10) == 0)
             samples = std::max(1, std::atoi(argv[i] + 10));
         else
             rest.push_back(argv[i]);
     }
-    if (!measureSpec.empty()) return runSample(measureSpec, pictures);
-    PicturesCleanup cleanup;
+    if (!measureSpec.empty()) return runSample(measureSpec, data);
+    DataCleanup cleanup;
     registerAll(samples);
     int n = static_cast<int>(rest.size());
     return bench::runWithRatios(n, rest.data());
