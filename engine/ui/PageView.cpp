@@ -33,11 +33,18 @@ bool PageView::init() {
 void PageView::addPage(const LayoutPtr& page) { insertPage(page, pages_.size()); }
 
 void PageView::insertPage(const LayoutPtr& page, size_t index) {
-    if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
-    pages_.insert(pages_.begin() + static_cast<long>(std::min(index, pages_.size())), page);
+    if (!page) return;
+    // Only a child of this view can already be one of its pages.
+    if (page->parent() == this && std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
+    index = std::min(index, pages_.size());
+    pages_.insert(pages_.begin() + static_cast<long>(index), page);
     page->setAnchor(0, 0);
+    addingPage_ = true;
     addChild(page);
-    layoutPages();
+    addingPage_ = false;
+    // The pages before it stay where they are: adding n pages at the end
+    // places each once.
+    layoutPages(index);
 }
 
 void PageView::removePage(const LayoutPtr& page) {
@@ -56,6 +63,7 @@ void PageView::removeAllPages() {
 }
 
 void PageView::onChildrenChanged() {
+    if (addingPage_) return;
     // Pages taken out with removeChild/removeFromParent stop being pages.
     const size_t before = pages_.size();
     pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
@@ -64,14 +72,15 @@ void PageView::onChildrenChanged() {
     if (pages_.size() != before) layoutPages();
 }
 
-void PageView::layoutPages() {
+void PageView::layoutPages(size_t from) {
     const int last = static_cast<int>(pages_.size()) - 1;
     if (current_ > last) {
         current_ = std::max(0, last);
         if (!tracking_ && !animating_) scroll_ = restingScroll(current_);
+        from = 0;
     }
     const float w = contentSize().width;
-    for (size_t i = 0; i < pages_.size(); ++i)
+    for (size_t i = from; i < pages_.size(); ++i)
         pages_[i]->setPosition(static_cast<float>(i) * w + scroll_, 0);
 }
 

@@ -70,7 +70,8 @@ private:
     void follow(const Touch& t);
     void release(const Touch& t, bool cancelled);
     void cancelPageTouches();
-    void layoutPages();
+    // Places the pages from `from` on (all of them by default) side by side.
+    void layoutPages(size_t from = 0);
     void glideTo(int index);
     void step(float dt);
     void raiseTurning();
@@ -91,6 +92,7 @@ private:
     float startX_ = 0;
     float startScroll_ = 0;
 
+    bool addingPage_ = false;
     bool animating_ = false;
     float animFrom_ = 0, animTo_ = 0, animTime_ = 0;
     int timerId_ = 0;

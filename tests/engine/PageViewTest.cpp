@@ -121,3 +121,29 @@ TEST_F(Pages, SwallowsTouchesThatBeginOnIt) {
     h.tap(400, 300);
     EXPECT_EQ(belowBegan, 1);
 }
+
+// Pages added one by one (at the end and in between, while another page
+// shows) sit where a layout of them all at once puts them.
+TEST(PageLayout, AddingPagesOneByOnePlacesThemAsALayoutOfAllAtOnce) {
+    testkit::Harness h;
+    auto pager = PageView::create(Size(750, 380));
+    std::vector<LayoutPtr> made;
+    for (int i = 0; i < 40; ++i) {
+        auto page = Layout::create(Size(750, 380));
+        made.push_back(page);
+        if (i % 7 == 3)
+            pager->insertPage(page, static_cast<size_t>(i / 2));
+        else
+            pager->addPage(page);
+        if (i == 5) pager->setCurrentPageIndex(4);
+    }
+    pager->addPage(made[0]);  // already a page: nothing changes
+    ASSERT_EQ(pager->pageCount(), 40u);
+    std::vector<float> added;
+    for (const auto& p : pager->pages()) added.push_back(p->position().x);
+    pager->setContentSize(Size(750, 380));  // lays out every page
+    for (size_t i = 0; i < pager->pageCount(); ++i) {
+        EXPECT_FLOAT_EQ(added[i], pager->page(i)->position().x) << i;
+        EXPECT_FLOAT_EQ(added[i], 750.0f * (static_cast<float>(i) - 4)) << i;
+    }
+}
