@@ -118,6 +118,13 @@ void TouchDispatcher::cancelFor(const std::function<bool(Node*, const TouchListe
         if (e.listener->cancelled) e.listener->cancelled(touch_);
 }
 
+void TouchDispatcher::adopt(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) {
+    if (!active_ || !node || !listener) return;
+    for (auto& c : claims_)
+        if (c.listener.lock() == listener) return;
+    claims_.push_back({node, listener});
+}
+
 void TouchDispatcher::keyReleased(Key key) {
     auto scene = Stage::instance().runningSceneShared();
     if (scene) {

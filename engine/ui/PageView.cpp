@@ -159,7 +159,9 @@ void PageView::press(const Touch& t, Widget* from) {
     dragging_ = false;
     trackId_ = t.id;
     source_ = from ? from->weak_from_this() : std::weak_ptr<Object>();
-    startX_ = toNodeSpace(t.location).x;
+    const Vec2 at = toNodeSpace(t.location);
+    startX_ = at.x;
+    startY_ = at.y;
     animating_ = false;
     startScroll_ = scroll_;
 }
@@ -177,18 +179,43 @@ void PageView::cancelPageTouches() {
     });
 }
 
+bool PageView::handToScrollView(const Touch& t) {
+    for (Node* p = parent(); p; p = p->parent()) {
+        auto* list = dynamic_cast<ScrollView*>(p);
+        if (!list || list->direction() == ScrollDirection::Horizontal) continue;
+        auto keep = weak_from_this().lock();
+        auto keepList = list->weak_from_this().lock();
+        if (!list->adoptTouch(t)) return false;
+        // Taking it, the scroll view cancelled the touch for its content,
+        // which released this view; a view outside its content lets go here.
+        if (tracking_) {
+            cancelPageTouches();
+            release(t, true);
+        }
+        return true;
+    }
+    return false;
+}
+
 void PageView::follow(const Touch& t) {
-    const float dx = toNodeSpace(t.location).x - startX_;
+    const Vec2 at = toNodeSpace(t.location);
+    const float dx = at.x - startX_, dy = at.y - startY_;
+    if (!dragging_) {
+        // Decided once per touch, from its first movement past the slop: a
+        // mostly horizontal drag turns pages, a mostly vertical one scrolls
+        // the screen around the page view.
+        if (std::max(std::fabs(dx), std::fabs(dy)) <= ScrollView::kDragSlop) return;
+        if (std::fabs(dy) > std::fabs(dx) && handToScrollView(t)) return;
+        dragging_ = true;
+        cancelPageTouches();
+        if (!tracking_) return;  // a cancelled handler ended the touch
+    }
     const float lo = restingScroll(std::max(0, static_cast<int>(pages_.size()) - 1)), hi = 0;
     float s = startScroll_ + dx;
     if (s > hi) s = hi + (s - hi) * 0.5f;
     if (s < lo) s = lo + (s - lo) * 0.5f;
     scroll_ = s;
     layoutPages();
-    if (!dragging_ && std::fabs(dx) > ScrollView::kDragSlop) {
-        dragging_ = true;
-        cancelPageTouches();
-    }
 }
 
 void PageView::release(const Touch& t, bool cancelled) {

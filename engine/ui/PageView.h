@@ -70,6 +70,9 @@ private:
     void follow(const Touch& t);
     void release(const Touch& t, bool cancelled);
     void cancelPageTouches();
+    // Gives a mostly vertical drag to the nearest scroll view around the
+    // page view that scrolls vertically; false when there is none to take it.
+    bool handToScrollView(const Touch& t);
     // Places the pages from `from` on (all of them by default) side by side.
     void layoutPages(size_t from = 0);
     void glideTo(int index);
@@ -90,6 +93,7 @@ private:
     int trackId_ = 0;
     std::weak_ptr<Object> source_;
     float startX_ = 0;
+    float startY_ = 0;
     float startScroll_ = 0;
 
     bool addingPage_ = false;

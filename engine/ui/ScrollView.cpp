@@ -234,16 +234,29 @@ bool ScrollView::onTouchBegan(const Touch& t) {
     const Vec2 p = toNodeSpace(t.location);
     const Size v = viewSize();
     if (!Rect(0, 0, v.width, v.height).contains(p)) return false;
+    beginTracking(p);
+    return true;
+}
+
+void ScrollView::beginTracking(const Vec2& start) {
     interrupted_ = motion_ != Motion::None;
     stopMotion();
     tracking_ = true;
     dragging_ = false;
     touchMoved_ = false;
-    touchStart_ = p;
+    touchStart_ = start;
     offsetAtStart_ = contentOffset();
     samples_.clear();
-    samples_.push_back({clock_, p});
+    samples_.push_back({clock_, start});
     ensureTicking();
+}
+
+bool ScrollView::adoptTouch(const Touch& t) {
+    if (!touchEnabled_ || tracking_ || !container_ || !visibleInTree()) return false;
+    auto self = std::static_pointer_cast<Node>(shared_from_this());
+    beginTracking(toNodeSpace(t.start));
+    TouchDispatcher::instance().adopt(self, listener_);
+    onTouchMoved(t);
     return true;
 }
 
