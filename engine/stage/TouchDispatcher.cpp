@@ -142,6 +142,19 @@ void TouchDispatcher::keyReleased(Key key) {
     Stage::instance().applySceneChanges();
 }
 
+void TouchDispatcher::wheel(const Vec2& world, const Vec2& notches) {
+    auto scene = Stage::instance().runningSceneShared();
+    if (!scene) return;
+    std::vector<Entry> entries;
+    collect(scene, entries);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->listener->enabled || !it->listener->wheel) continue;
+        if (it->node->scene() != scene.get() || !it->node->visibleInTree()) continue;
+        if (it->listener->wheel(world, notches)) break;
+    }
+    Stage::instance().applySceneChanges();
+}
+
 void TouchDispatcher::reset() {
     claims_.clear();
     active_ = false;

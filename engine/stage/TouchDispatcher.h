@@ -33,6 +33,9 @@ public:
     void adopt(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener);
 
     void keyReleased(Key key);
+    // The mouse wheel over a point: offered to the listeners from the top
+    // until one uses it.
+    void wheel(const Vec2& world, const Vec2& notches);
     // Forget the current touch (test reset).
     void reset();
 

@@ -134,6 +134,19 @@ void WindowView::pumpEvents() {
                 mouseDown_ = false;
                 touches.touchEnded(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                x = e.wheel.mouseX;
+                y = e.wheel.mouseY;
+#else
+                SDL_GetMouseState(&x, &y);
+#endif
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                touches.wheel(stage.frameToWorld(windowToFrame(x, y)),
+                              Vec2(flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)));
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     mouseDown_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop view: an SDL2 window showing the software-drawn frame, scaled
 // to fit the screen (the frame keeps its size, so layouts match the headless
-// runs). The mouse acts as the touch, Escape as the back key, and typed text
-// (SDL text input, input methods included) goes to the focused text field.
+// runs). The mouse acts as the touch, its wheel scrolls the scroll view under
+// the pointer, Escape is the back key, and typed text (SDL text input, input
+// methods included) goes to the focused text field.
 #include <memory>
 
 #include "engine/stage/Stage.h"

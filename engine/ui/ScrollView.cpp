@@ -40,6 +40,10 @@ bool ScrollView::init(const Size& viewSize, const NodePtr& container) {
     listener_->moved = [this](const Touch& t) { onTouchMoved(t); };
     listener_->ended = [this](const Touch& t) { onTouchEnded(t); };
     listener_->cancelled = [this](const Touch& t) { onTouchCancelled(t); };
+    listener_->wheel = [this](const Vec2& world, const Vec2& notches) {
+        const Size v = this->viewSize();
+        return Rect(0, 0, v.width, v.height).contains(toNodeSpace(world)) && scrollByWheel(notches);
+    };
     addTouchListener(listener_);
     if (container) {
         setContainer(container);
@@ -335,6 +339,21 @@ void ScrollView::endTouch(bool allowGlide) {
 void ScrollView::onTouchEnded(const Touch&) { endTouch(true); }
 
 void ScrollView::onTouchCancelled(const Touch&) { endTouch(false); }
+
+bool ScrollView::scrollByWheel(const Vec2& notches) {
+    if (tracking_ || !container_ || !visibleInTree()) return false;
+    auto keep = weak_from_this().lock();
+    Vec2 move;
+    if (scrollsY()) move.y = -notches.y * kWheelStep;
+    if (direction_ == ScrollDirection::Horizontal) move.x = (notches.x != 0 ? -notches.x : notches.y) * kWheelStep;
+    else if (scrollsX()) move.x = -notches.x * kWheelStep;
+    stopMotion();
+    const Vec2 from = contentOffset();
+    const Vec2 to = restingOffset(from + move);
+    if ((to - from).length() > kEpsilon) applyOffset(to);
+    notifyScroll();
+    return true;
+}
 
 // Drawing and lifetime ---------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The desktop window: mouse events become touches at the right world point,
-// typed text and editing keys reach the focused field, Escape is back. Runs
+// the wheel scrolls the list under the pointer, typed text and editing keys
+// reach the focused field, Escape is back. Runs
 // on SDL's offscreen video driver, so no display is needed.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/stage/Stage.h"
 #include "engine/stage/WindowView.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace eng;
 
@@ -108,6 +110,28 @@ TEST_F(Window, MouseIsTheTouchInWorldCoordinates) {
     EXPECT_NEAR(began[0].y, 100, 3);
     EXPECT_NEAR(ended[0].x, 600, 3);
     EXPECT_NEAR(ended[0].y, 1000, 3);
+}
+
+TEST_F(Window, TheWheelScrollsTheListUnderThePointer) {
+    // A list over the lower half of the frame, showing the top of its content.
+    auto list = ScrollView::create(Size(750, 667));
+    list->setContainerSize(Size(750, 2000));
+    list->setContentOffset(Vec2(0, 667 - 2000));
+    scene_->addChild(list);
+    auto wheel = [this](float fx, float fy, int notches) {
+        const Size ws = window_->windowSize();
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<int>(fx * ws.width / 750);
+        e.wheel.mouseY = static_cast<int>(fy * ws.height / 1334);
+        SDL_PushEvent(&e);
+    };
+    wheel(375, 1000, -2);  // over the list: down it
+    wheel(375, 300, -2);   // above it: nothing
+    window_->pumpEvents();
+    EXPECT_FLOAT_EQ(list->contentOffset().y, 667 - 2000 + 2 * ScrollView::kWheelStep);
 }
 
 TEST_F(Window, TypedTextAndEditingKeysGoToTheFocusedField) {
