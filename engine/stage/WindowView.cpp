@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/TextInput.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/stage/TouchDispatcher.h"
 
 namespace eng {
@@ -80,6 +81,7 @@ Size WindowView::windowSize() const {
 void WindowView::present(Scene* scene) {
     renderer_.setScale(Stage::instance().scale());
     renderer_.drawTree(scene);
+    if (messages_.showing()) messages_.draw(renderer_);
     SDL_UpdateTexture(texture_, nullptr, renderer_.buffer().data(), renderer_.width() * 4);
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
@@ -116,6 +118,11 @@ void WindowView::pumpEvents() {
     TouchDispatcher& touches = TouchDispatcher::instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_QUIT && messages_.showing()) {
+            messageEvent(e);
+            stage.applySceneChanges();
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;
@@ -177,6 +184,40 @@ void WindowView::pumpEvents() {
         }
         stage.applySceneChanges();
     }
+}
+
+void WindowView::messageEvent(const SDL_Event& e) {
+    // A touch begun before the box came is over for the scene.
+    if (mouseDown_) {
+        mouseDown_ = false;
+        TouchDispatcher::instance().touchCancelled();
+    }
+    const Stage& stage = Stage::instance();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                messages_.press(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                messages_.release(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
+            break;
+        case SDL_KEYUP:
+            // Enter takes the button; Escape (back) closes the box as well.
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                messages_.dismiss();
+            break;
+        default:
+            break;
+    }
+}
+
+void installWindowMessageBox() {
+    msgbox::setHandler([](const std::string& text, const std::string& title) {
+        log::write("[message] " + title + ": " + text);
+        if (auto* window = dynamic_cast<WindowView*>(Stage::instance().view())) window->messages().show(text, title);
+    });
 }
 
 void installWindowFactory() {

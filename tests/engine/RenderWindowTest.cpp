@@ -1,6 +1,7 @@
 // The desktop window: mouse events become touches at the right world point,
 // the wheel scrolls the list under the pointer, typed text and editing keys
-// reach the focused field, Escape is back. Runs
+// reach the focused field, Escape is back, message boxes show above the
+// frame one at a time. Runs
 // on SDL's offscreen video driver, so no display is needed.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/stage/Stage.h"
 #include "engine/stage/WindowView.h"
 #include "engine/testing/Harness.h"
@@ -132,6 +135,58 @@ TEST_F(Window, TheWheelScrollsTheListUnderThePointer) {
     wheel(375, 300, -2);   // above it: nothing
     window_->pumpEvents();
     EXPECT_FLOAT_EQ(list->contentOffset().y, 667 - 2000 + 2 * ScrollView::kWheelStep);
+}
+
+TEST_F(Window, MessagesShowAboveTheFrameOneAtATimeAndTakeTheMouse) {
+    int sceneTouches = 0;
+    auto l = TouchListener::create();
+    l->began = [&](const Touch&) { return ++sceneTouches, true; };
+    scene_->addTouchListener(l);
+    installWindowMessageBox();
+    msgbox::show("您当前网络环境不给力哦", "提示");
+    msgbox::show("请先登录", "");
+    const MessageOverlay& box = window_->messages();
+    ASSERT_TRUE(box.showing());
+    EXPECT_EQ(box.current()->title, "提示");
+    EXPECT_EQ(box.current()->text, "您当前网络环境不给力哦");
+    EXPECT_EQ(box.waiting(), 1u);
+    EXPECT_TRUE(h_.logged("提示: 您当前网络环境不给力哦"));  // the terminal line stays
+
+    // Drawn over the scene: the box's white in the middle, the scene dimmed around it.
+    h_.frame();
+    SoftwareRenderer frame(750, 1334);
+    frame.clear(Color4(200, 0, 0, 255));
+    window_->messages().draw(frame);
+    EXPECT_EQ(frame.pixel(375, 667).r, 255);
+    EXPECT_EQ(frame.pixel(375, 667).g, 255);
+    EXPECT_LT(frame.pixel(10, 10).r, 150);
+    EXPECT_GT(frame.pixel(10, 10).r, 50);
+    const Rect button = window_->messages().buttonRect();
+    ASSERT_GT(button.size.height, 0);
+    const Vec2 tapAt(button.minX() + button.size.width / 2, button.minY() + button.size.height / 2);
+    // Frame pixels of a world point (frame and world are both 750 x 1334 here).
+    auto framed = [](Vec2 w) { return Vec2(w.x, 1334 - w.y); };
+
+    // A click beside the button does nothing, and the scene never hears it.
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    mouse(SDL_MOUSEBUTTONUP, 40, 40);
+    window_->pumpEvents();
+    EXPECT_EQ(box.current()->text, "您当前网络环境不给力哦");
+    // The button closes it; the one queued behind it shows next.
+    mouse(SDL_MOUSEBUTTONDOWN, framed(tapAt).x, framed(tapAt).y);
+    mouse(SDL_MOUSEBUTTONUP, framed(tapAt).x, framed(tapAt).y);
+    window_->pumpEvents();
+    ASSERT_TRUE(box.showing());
+    EXPECT_EQ(box.current()->text, "请先登录");
+    key(SDL_KEYUP, SDLK_RETURN);
+    window_->pumpEvents();
+    EXPECT_FALSE(box.showing());
+    EXPECT_EQ(sceneTouches, 0);
+    // With the box gone the mouse is the touch again.
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    mouse(SDL_MOUSEBUTTONUP, 40, 40);
+    window_->pumpEvents();
+    EXPECT_EQ(sceneTouches, 1);
 }
 
 TEST_F(Window, TypedTextAndEditingKeysGoToTheFocusedField) {
