@@ -80,7 +80,32 @@ std::string cutToWidth(fonts::Font* font, const std::string& line, float maxWidt
     return s;
 }
 
+// A character a Latin word is made of: anything but a blank below the CJK
+// ranges (letters, digits, Latin punctuation). Two of them side by side
+// stay together; CJK text breaks between any two characters.
+bool wordCharacter(uint32_t cp) { return cp != ' ' && cp < 0x2E80; }
+
 }  // namespace
+
+size_t wrapBreak(std::string_view line, std::string_view next) {
+    size_t last = 0;
+    bool ink = false;  // a character other than a blank before the boundary
+    uint32_t prev = 0, cp = 0;
+    auto consider = [&](size_t at, uint32_t after) {
+        if (!ink || after == ' ') return;
+        if (prev == ' ' || !wordCharacter(prev) || !wordCharacter(after)) last = at;
+    };
+    for (size_t i = 0; i < line.size();) {
+        size_t len = fonts::decodeUtf8(line, i, cp);
+        if (len == 0) len = 1, cp = 0xFFFD;
+        if (i > 0) consider(i, cp);
+        ink = ink || cp != ' ';
+        prev = cp;
+        i += len;
+    }
+    if (!line.empty() && !next.empty() && fonts::decodeUtf8(next, 0, cp) != 0) consider(line.size(), cp);
+    return last;
+}
 
 std::string_view defaultFontPath() {
     static const std::string key = "font";
@@ -189,8 +214,8 @@ void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth
             lines_.push_back(cutToWidth(font, para, maxWidth, measured));
             lineWidths_.push_back(measured);
         } else {
-            // Greedy wrap: break at the last blank of the line when there is
-            // one, otherwise before the character that does not fit. A line
+            // Greedy wrap: end the line where it may end last (wrapBreak),
+            // otherwise before the character that does not fit. A line
             // is a piece of the paragraph, so when the glyph table measures
             // the paragraph it measures every line: the width grows by one
             // character at a time instead of the line being measured anew.
@@ -211,14 +236,22 @@ void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth
                 std::optional<fonts::Font::Line> grown = measured;
                 if (running) grown->add(ch);
                 if (!line.empty() && (running ? grown->width() : width(line + std::string(ch))) > boxWidth) {
-                    const size_t blank = line.find_last_of(' ');
-                    if (blank != std::string::npos && blank > 0 && para[i] != ' ') {
-                        lines_.push_back(line.substr(0, blank));
-                        line = line.substr(blank + 1);
-                    } else {
-                        lines_.push_back(line);
+                    if (para[i] == ' ') {
+                        lines_.push_back(line);  // a blank that does not fit ends the line
                         line.clear();
-                        if (para[i] == ' ') i += len;
+                        i += len;
+                    } else {
+                        const size_t cut = wrapBreak(line, ch);
+                        // One blank before the break is not drawn.
+                        const size_t end = cut > 0 && line[cut - 1] == ' ' ? cut - 1 : cut;
+                        if (cut == 0 || cut == line.size()) {
+                            line.resize(cut == 0 ? line.size() : end);
+                            lines_.push_back(line);
+                            line.clear();
+                        } else {
+                            lines_.push_back(line.substr(0, end));
+                            line = line.substr(cut);
+                        }
                     }
                     measureAnew(line);
                     continue;  // retry the same character on the new line

@@ -93,6 +93,14 @@ private:
 
 using LabelPtr = std::shared_ptr<Label>;
 
+// Where a wrapped line may end when `next` (one character) does not fit
+// after `line`: the byte of `line` the next line starts at (line.size():
+// before `next`), or 0 when the line may not end (one word fills it). A line
+// may end after a blank that follows other text (leading blanks stay), and
+// between two characters unless both belong to a Latin word (letters,
+// digits, Latin punctuation); one blank before the end is not drawn.
+size_t wrapBreak(std::string_view line, std::string_view next);
+
 // The text of a node that is a label, or "" for anything else (null included).
 std::string labelText(const Node* node);
 

@@ -124,6 +124,31 @@ TEST(Label, LabelTextReadsLabelsOnly) {
     EXPECT_EQ(empty->texture(), nullptr);
 }
 
+// Wrapping in a box exactly as wide as `fits`: where each line ends.
+TEST(Label, WrappingKeepsLeadingBlanksAndLatinWordsAndBreaksCjkAnywhere) {
+    testkit::Harness h;
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::string fits;  // the box is as wide as this text
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"leading blanks stay on their line", "   这是协议", "   这是", {"   这是", "协议"}},
+        {"a Latin word moves whole to the next line", "这是Fennory", "这是Fenno", {"这是", "Fennory"}},
+        {"a word wider than the line is split", "Fennory", "Fenn", {"Fenn", "ory"}},
+        {"CJK breaks between any two characters", "新鲜蔬菜送货上门", "新鲜蔬", {"新鲜蔬", "菜送货", "上门"}},
+        {"Latin text breaks at blanks", "fresh vegetables daily", "fresh vegetables", {"fresh vegetables", "daily"}},
+        {"a price stays whole after CJK", "配送费¥12.50", "配送费¥12", {"配送费", "¥12.50"}},
+        {"the blank at the break is not drawn", "菜品 菜品", "菜品", {"菜品", "菜品"}},
+        {"two blanks: one stays at the end", "fresh  daily", "fresh  dai", {"fresh ", "daily"}},
+    };
+    for (const auto& c : cases) {
+        const float box = Label::create(c.fits, "", 28)->contentSize().width;
+        auto label = Label::create(c.text, "", 28, Size(box, 0), HAlign::Left, VAlign::Top);
+        EXPECT_EQ(label->lines(), c.lines) << c.name;
+    }
+}
+
 // A reply field of any length makes a bounded texture: the text beyond the
 // bounds is cut, what is kept is the start of the text.
 TEST(Label, TextureIsBoundedAndTextBeyondIsCut) {
