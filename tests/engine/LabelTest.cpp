@@ -200,10 +200,12 @@ TEST(Label, BufferSizesThatDoNotFitAreRefusedNotWrapped) {
     EXPECT_EQ(checkedProduct(7, 6, 4), std::optional<size_t>(168));
     // 40000 x 40000 x 4 does not fit 32 bits: refused there, exact here.
     const auto bytes = rgbaBytes(40000, 40000);
-    if (sizeof(size_t) == 4)
+    if (sizeof(size_t) == 4) {
         EXPECT_EQ(bytes, std::nullopt);
-    else
-        EXPECT_EQ(bytes, std::optional<size_t>(6400000000ull));
+    } else {
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(static_cast<uint64_t>(*bytes), 6400000000ull);
+    }
     EXPECT_EQ(rgbaBytes(-1, 10), std::nullopt);
     EXPECT_EQ(Texture::create(70000, 70000, std::vector<uint8_t>(16)), nullptr);
 }
