@@ -5,7 +5,10 @@
 // threshold (half a page unless a custom one is set), otherwise the page
 // springs back. Turning by swipe and by code raise the same page-turning
 // event. The view swallows the touches that begin on it, also those that
-// a widget inside a page takes first.
+// a widget inside a page takes first. A drag is decided once, at its first
+// movement past the slop: a mostly horizontal one turns pages, a mostly
+// vertical one is handed to the nearest vertical scroll view around the
+// view (when there is one), which scrolls the screen with it.
 #include <functional>
 #include <memory>
 #include <vector>
