@@ -41,6 +41,7 @@ LOCAL_SRC_FILES := \
     ../engine/scene/NineSlice.cpp \
     ../engine/scene/Node.cpp \
     ../engine/scene/Sprite.cpp \
+    ../engine/stage/MessageOverlay.cpp \
     ../engine/stage/OffscreenView.cpp \
     ../engine/stage/Stage.cpp \
     ../engine/stage/TouchDispatcher.cpp \

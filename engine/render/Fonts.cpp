@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/SizeMath.h"
 #include "engine/render/FontLayoutTables.h"
 
 namespace eng {
@@ -22,6 +23,7 @@ namespace {
 constexpr long kFaceIndex = 0;
 constexpr size_t kBitmapBudget = 8u << 20;  // bytes of glyph bitmaps kept, all fonts and sizes
 constexpr size_t kMaxPairs = 1u << 16;       // kerning answers kept per font and size
+constexpr size_t kMaxLinePixels = 64u << 20;  // a line put together from glyphs, at most
 
 // Characters the shaper maps to their glyph and places by its advance alone
 // when the font's tables leave the glyph be: Latin, general punctuation and
@@ -71,6 +73,9 @@ void encodeUtf8(uint32_t cp, char* out) {
 template <class Pixel, class Alpha>
 void putLine(int lineWidth, int lineHeight, const uint8_t* rows, size_t pitch, Alpha alpha, std::vector<uint8_t>& rgba,
              int width, int height, int x, int y) {
+    // Every index below lies inside width x height, so inside the buffer.
+    const auto bytes = rgbaBytes(width, height);
+    if (!bytes || rgba.size() < *bytes) return;
     const int firstRow = std::max(0, -y), endRow = std::min(lineHeight, height - y);
     const int firstCol = std::max(0, -x), endCol = std::min(lineWidth, width - x);
     for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
@@ -382,6 +387,8 @@ bool Font::Line::add(std::string_view ch) {
     const Impl::Glyph& g = f.glyph(cp);
     if (g.kind != Impl::Glyph::Plain) return false;
     if (!empty_ && f.adjusted(f.glyph(prev_), g)) return false;
+    // No line is measured past what an int holds (far beyond any texture).
+    if (x_ > (1 << 30) - 4096) return false;
     // As the library lays a line out: each glyph's ink from its pen
     // position, the pen moved by the advance; the width spans the ink and
     // the pen's travel from 0.
@@ -438,8 +445,9 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
         }
         return;
     }
-    f.scratch.assign(static_cast<size_t>(lineWidth) * lineHeight, 0);
-    if (f.scratch.empty()) return;
+    const auto area = checkedProduct(static_cast<size_t>(std::max(lineWidth, 0)), static_cast<size_t>(std::max(lineHeight, 0)));
+    if (!area || *area == 0 || *area > kMaxLinePixels) return;
+    f.scratch.assign(*area, 0);
     for (const auto& p : placed) {
         const Impl::Bitmap& b = *p.bitmap;
         if (b.width == 0) continue;
