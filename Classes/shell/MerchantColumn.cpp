@@ -41,11 +41,19 @@ void MerchantColumn::buildCards(eng::Node* content, size_t from, size_t to, int 
         content->addChild(menu, 1, kCardMenuTag);
     }
     if (!m_column.buildCard) return;
+    // On a first page without cards for empty records, the cards below an
+    // empty record close up; a next page places its cards by their index.
+    const bool closeUp = from == 0 && !m_column.emptyRecordsMakeCards;
+    int skipped = 0;
     for (size_t i = from; i < to; ++i) {
         const std::string& r = records()[i];
-        if (r.empty() && !m_column.emptyRecordsMakeCards) continue;
+        if (r.empty() && !m_column.emptyRecordsMakeCards) {
+            if (closeUp) skipped += kRowHeight;
+            continue;
+        }
         const int tag = kCardTagBase + static_cast<int>(i);
-        const int top = height - kRowHeight * static_cast<int>(i) - kStripHeight * static_cast<int>(stripsBefore(i));
+        const int top = height - kRowHeight * static_cast<int>(i) - kStripHeight * static_cast<int>(stripsBefore(i)) +
+                        skipped;
         if (auto card = m_column.buildCard(r, tag, winWidth() / 2, top - kRowHeight / 2))
             menu->addChild(card, 1, tag);
     }

@@ -29,7 +29,8 @@ public:
 
     struct Column {
         CardBuilder buildCard;
-        // False: an empty record gets no card (its row stays empty).
+        // False: an empty record gets no card; on a first page it takes no
+        // room either (on a next page its row stays empty).
         bool emptyRecordsMakeCards = true;
         // A package picture shown in the picture's place when its download
         // fails; empty: the card stays without a picture.

@@ -96,19 +96,26 @@ TEST_F(OrderingTab, ContentHeightByRecordsAndStrips) {
         const char* name;
         std::string reply;
         float height;
+        int lastCard;  // the last card and its centre
+        float lastY;
     } rows[] = {
-        {"one record", merchant("1"), 450},
-        {"one with a strip", merchant("1", true), 492},
-        {"three, one with a strip", merchant("1") + "*" + merchant("2", true) + "*" + merchant("3"), 1132},
+        {"one record", merchant("1"), 450, 0, 450 - 160},
+        {"one with a strip", merchant("1", true), 492, 0, 492 - 160},
+        {"three, one with a strip", merchant("1") + "*" + merchant("2", true) + "*" + merchant("3"), 1132, 2,
+         1132 - 160 - 320 - 42 - 320},
+        {"an empty record gets no card and takes no room", merchant("1") + "**" + merchant("3"), 1090, 2,
+         1090 - 160 - 320},
     };
     for (const auto& r : rows) {
         home->CreateDiancai(boxed(r.reply));
         ASSERT_NE(view(), nullptr) << r.name;
         EXPECT_EQ(view()->containerSize().height, r.height) << r.name;
         EXPECT_EQ(card(0)->position(), eng::Vec2(375, r.height - 160)) << r.name;
+        ASSERT_NE(card(r.lastCard), nullptr) << r.name;
+        EXPECT_EQ(card(r.lastCard)->position().y, r.lastY) << r.name;
         EXPECT_NE(moreItem(), nullptr) << r.name << ": one record is enough for the more item";
     }
-    EXPECT_EQ(card(2)->position().y, 1132 - 160 - 320 - 42 - 320) << "below the strip of card 1";
+    EXPECT_EQ(card(1), nullptr) << "no card for the empty record";
 }
 
 TEST_F(OrderingTab, EmptyFirstPageShowsTheTextAndASortAsksAgain) {
