@@ -263,7 +263,7 @@ void MainScene::DealWithMap(std::string, MyNativeHelper::Texts, MyNativeHelper::
     showPosition();
     sendFeedRequest();
     // The ordering tab lists merchants for a position; it is made again.
-    removeChildByTag(kDiancaiLayerTag, true);
+    rebuildDiancai();
 }
 
 void MainScene::AfterChangeDingWei(const eng::ObjectPtr& position) {
@@ -276,7 +276,7 @@ void MainScene::AfterChangeDingWei(const eng::ObjectPtr& position) {
     nowpos_y = PublicClass::Field(fields, 2);
     showPosition();
     sendFeedRequest();
-    removeChildByTag(kDiancaiLayerTag, true);
+    rebuildDiancai();
 }
 
 void MainScene::AfterLogin(const eng::ObjectPtr&) {

@@ -302,6 +302,11 @@ private:
     std::map<int, std::string> m_wantedPictures;  // slot tag -> the path its download is for
 
     // Ordering tab.
+    // Builds the tab's layer and asks for its first page.
+    void buildDiancai();
+    // After a position change: the tab is dropped, and made again at once
+    // when it is the tab showing.
+    void rebuildDiancai();
     void setupDiancaiList();
     void showKeptPriceArrow(eng::Node* bar);
     bool m_diancaiReady = false;

@@ -15,7 +15,16 @@ const eng::Color4 kDiancaiBackground(232, 230, 225, 255);
 
 void MainScene::ClickDiancai(eng::Node*) {
     if (!showTab(1)) return;
-    if (childByTag(kDiancaiLayerTag)) return;
+    if (!childByTag(kDiancaiLayerTag)) buildDiancai();
+}
+
+void MainScene::rebuildDiancai() {
+    removeChildByTag(kDiancaiLayerTag, true);
+    // The tab on screen is made again at once; a hidden one on its next visit.
+    if (m_currentTab == 1) buildDiancai();
+}
+
+void MainScene::buildDiancai() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
 
     auto layer = PublicClass::CreLayerColor(kDiancaiBackground, W, H, 0, 0);

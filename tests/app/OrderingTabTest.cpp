@@ -209,19 +209,38 @@ TEST_F(OrderingTab, SortTabsAndThePriceArrows) {
 }
 
 TEST_F(OrderingTab, APositionChangeRebuildsTheTabUnderTheKeptSort) {
+    const struct {
+        const char* name;
+        bool tabShowing;  // the ordering tab shows when the position changes
+        bool located;     // the location answer, else the picker's result
+    } rows[] = {
+        {"a pick while the home tab shows: made again on the next visit", false, false},
+        {"a location answer while the tab shows: made again at once", true, true},
+    };
     openTab(merchant("1"));
     tapSort(3);
     tapSort(3);  // price, descending
-    home->ClickShouye(nullptr);
-    home->AfterChangeDingWei(boxed("新地点|120.5|36.1"));
-    h.frame();
-    EXPECT_EQ(layer(), nullptr);
-    stub.clearRequests();
-    home->ClickDiancai(nullptr);
-    ASSERT_TRUE(h.runUntil([&] { return view() != nullptr; }));
-    EXPECT_EQ(lastBody(), "type=1003&pos_x=120.5&pos_y=36.1&paixu=3&asc=0&pageindex=0");
-    EXPECT_TRUE(sortTab(3)->childByTag(PublicClass::kTabHighlightTag)->visible());
-    EXPECT_EQ(priceArrow(), 103) << "the rebuilt bar shows the kept direction";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.tabShowing) home->ClickShouye(nullptr);
+        stub.clearRequests();
+        if (r.located)
+            home->DealWithMap("", {""}, {"新地点"}, {""}, 36.5f, 120.5f);
+        else
+            home->AfterChangeDingWei(boxed("新地点|120.5|36.5"));
+        h.frame();
+        if (!r.tabShowing) {
+            EXPECT_EQ(layer(), nullptr);
+            home->ClickDiancai(nullptr);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return view() != nullptr; }));
+        ASSERT_NE(layer(), nullptr);
+        EXPECT_TRUE(layer()->visible());
+        EXPECT_EQ(bodiesOf("1003"),
+                  (std::vector<std::string>{"type=1003&pos_x=120.5&pos_y=36.5&paixu=3&asc=0&pageindex=0"}));
+        EXPECT_TRUE(sortTab(3)->childByTag(PublicClass::kTabHighlightTag)->visible());
+        EXPECT_EQ(priceArrow(), 103) << "the rebuilt bar shows the kept direction";
+    }
 }
 
 TEST_F(OrderingTab, CardPicturesAreSavedAndACardOpensItsMerchant) {
