@@ -185,9 +185,9 @@ public:
     static constexpr int kMePhoneEntryTag = 15;
     static constexpr int kMePhoneLabelTag = 11;
     static constexpr int kMeBadgeTag = 11;
-    // A service-phone reply longer than this, or with other characters than
-    // digits, blanks and "+-(),", is no phone number.
-    static constexpr size_t kMaxPhoneLength = 32;
+    // A service-phone reply longer than this (in bytes), or holding a control
+    // character, is ignored; any other text is shown and dialled as sent.
+    static constexpr size_t kMaxPhoneLength = 96;
 
     void ClickMe(eng::Node* sender);
     void clickFirstLabels(eng::Node* sender);

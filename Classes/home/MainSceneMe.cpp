@@ -191,9 +191,10 @@ void MainScene::getKefuDianHua(const eng::ObjectPtr& reply) {
 
 bool MainScene::isPhoneText(const std::string& text) {
     if (text.size() > kMaxPhoneLength) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == ' ' || c == '(' || c == ')' || c == ','))
-            return false;
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
     return true;
 }
 

@@ -238,8 +238,10 @@ TEST_F(MeTab, ThePhoneDialogDialsThePhoneAsSent) {
     } rows[] = {
         {"empty", "", {}, ""},
         {"a blank", " ", {}, " "},
-        {"no number: ignored", std::string(5000, '9') + "\x01", {}, " "},
+        {"too long, with a control character: ignored", std::string(5000, '9') + "\x01", {}, " "},
         {"a number", "400 800-1234", {"CallTel 400 800-1234"}, "400 800-1234"},
+        {"words and an extension: shown and dialled whole", "0532-8888 6666 转2", {"CallTel 0532-8888 6666 转2"},
+         "0532-8888 6666 转2"},
     };
     for (const auto& r : rows) {
         home->getKefuDianHua(boxed(r.reply));
