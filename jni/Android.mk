@@ -88,6 +88,7 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/CustomMenu.cpp \
     ../Classes/shell/DishGrid.cpp \
     ../Classes/shell/HttpConnect.cpp \
+    ../Classes/shell/LoadingSpinner.cpp \
     ../Classes/shell/MerchantColumn.cpp \
     ../Classes/shell/MyNativeHelper.cpp \
     ../Classes/shell/PagedList.cpp \

@@ -8,9 +8,9 @@
 #include "home/ChangeDingWei.h"
 #include "orders/GouWuChe.h"
 #include "shell/HttpConnect.h"
+#include "shell/LoadingSpinner.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "engine/action/Action.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
 
@@ -73,14 +73,11 @@ bool MainScene::init() {
     auto home = PublicClass::CreLayerColor(eng::Color4(232, 230, 225, 255), W, H, 0, 0);
     addChild(home, kHomeLayerZ, kHomeLayerTag);
 
-    m_loading = PublicClass::CreSprite("res/newnew/loading.png", 0.5f, 0.5f, W / 2, H / 2);
-    if (!m_loading) m_loading = eng::Sprite::createEmpty();
+    m_loading = LoadingSpinner::create("res/newnew/loading.png");
     m_loading->setAnchor(0.5f, 0.5f);
     m_loading->setPosition(static_cast<float>(W / 2), static_cast<float>(H / 2));
     addChild(m_loading, kSpinnerTag, kSpinnerTag);
-    m_loading->setVisible(true);
-    m_loading->stopAllActions();
-    m_loading->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.5f, 180.0f)));
+    m_loading->start();
 
     m_topHeight = kTopBarHeight;
     auto bar = PublicClass::CreLayerColor(m_topColor, W, m_topHeight, 0, H - m_topHeight);
@@ -95,8 +92,7 @@ bool MainScene::init() {
 
     eng::NotificationCenter::instance().observe(this, kVersionTag,
                                                 [this](const eng::ObjectPtr& reply) { getBanBen(reply); });
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, "type=9", kVersionTag, this,
-                                                      [this] { onFailedRequest(); });
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, "type=9", kVersionTag, this);
 
     auto keys = eng::KeyListener::create();
     keys->released = [this](eng::Key key) { onKeyReleased(key); };
@@ -173,20 +169,11 @@ void MainScene::sendFeedRequest() {
     std::string body = "type=1001";
     PublicClass::AppendField(body, "pos_x", nowpos_x);
     PublicClass::AppendField(body, "pos_y", nowpos_y);
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, kFeedTag, this,
-                                                      [this] { onFailedRequest(); });
-}
-
-void MainScene::onFailedRequest() {
-    // The transport has hidden the spinner when this screen is showing; a
-    // hidden spinner stops turning.
-    if (m_loading && !m_loading->visible()) m_loading->stopAllActions();
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, kFeedTag, this);
 }
 
 void MainScene::hideSpinner() {
-    if (!m_loading) return;
-    m_loading->setVisible(false);
-    m_loading->stopAllActions();
+    if (m_loading) m_loading->setVisible(false);
 }
 
 // ---- Replies ------------------------------------------------------------------

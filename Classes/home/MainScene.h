@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/LoadingSpinner.h"
 #include "shell/MerchantColumn.h"
 #include "shell/ProgramValues.h"
 #include "shell/MyNativeHelper.h"
@@ -241,7 +242,7 @@ public:
     eng::Color4 m_topColor{255, 255, 255, 255};
     eng::Color3 m_cityColor{255, 78, 82};
     eng::NodePtr m_topInfo;
-    eng::SpritePtr m_loading;
+    std::shared_ptr<LoadingSpinner> m_loading;
     std::shared_ptr<eng::ImageItem> m_gouwucheButton;
     std::shared_ptr<eng::ImageItem> m_cityButton;
     std::shared_ptr<eng::LabelItem> m_positionButton;
@@ -324,8 +325,6 @@ private:
     void openMerchantApplication(int mode);
     void openMerchantCentre(const std::string& userId);
 
-    // After a failed version or feed request: a hidden spinner stops turning.
-    void onFailedRequest();
     // The position label and the button's tap area for nowposition.
     void showPosition();
     void pushCart();
