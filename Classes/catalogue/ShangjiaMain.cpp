@@ -192,7 +192,7 @@ bool ShangjiaMain::showBanner(const std::string& bytes) {
     banner->setScaleX(750 / s.width);
     banner->setScaleY(315 / s.height);
     banner->setAnchor(0.5f, 0.5f);
-    banner->setPosition(m_winSize.width / 2, static_cast<float>(kHeaderHeight / 2));
+    banner->setPosition(m_winSize.width / 2, kHeaderHeight / 2.0f);
     m_header->removeChildByTag(kBannerTag);
     m_header->addChild(banner, 1, kBannerTag);
     return true;

@@ -306,7 +306,7 @@ TEST_F(ShangjiaMainTest, BannerIsDownloadedSavedAndShown750By315) {
     open(shopReply("4", "Images/shop/b1.png"));
     ASSERT_TRUE(h.runUntil([&] { return page()->header()->childByTag(ShangjiaMain::kBannerTag) != nullptr; }));
     Node* banner = page()->header()->childByTag(ShangjiaMain::kBannerTag).get();
-    EXPECT_EQ(banner->position(), Vec2(375, 157));
+    EXPECT_EQ(banner->position(), Vec2(375, 157.5f)) << "the header's centre, not cut to a whole number";
     EXPECT_EQ(banner->anchor(), Vec2(0.5f, 0.5f));
     EXPECT_FLOAT_EQ(banner->contentSize().width * banner->scaleX(), 750);
     EXPECT_FLOAT_EQ(banner->contentSize().height * banner->scaleY(), 315);
@@ -317,7 +317,8 @@ TEST_F(ShangjiaMainTest, BannerIsDownloadedSavedAndShown750By315) {
     // The next visit takes it from the cache.
     service.clearRequests();
     open(shopReply("4", "Images/shop/b1.png"));
-    EXPECT_NE(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr);
+    ASSERT_NE(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr);
+    EXPECT_EQ(page()->header()->childByTag(ShangjiaMain::kBannerTag)->position(), Vec2(375, 157.5f));
     h.advance(0.2f);
     for (const auto& r : service.requests()) EXPECT_NE(r.method, "GET");
 }
