@@ -60,7 +60,7 @@ bool ActivityCaipin::init(const std::string& activityId) {
 
 eng::NodePtr ActivityCaipin::CreateTopInfo() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("活动", PublicClass::BindTap(&ActivityCaipin::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("活动", PublicClass::BindTap(&ActivityCaipin::menuCloseCallback, this), W, H, 2);
     m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ActivityCaipin::ClickGouwuche, this));
     return bar;
 }

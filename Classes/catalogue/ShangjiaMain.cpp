@@ -91,7 +91,7 @@ bool ShangjiaMain::init(const std::string& shopId) {
 
 void ShangjiaMain::buildTopBar() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H, 2);
     addChild(bar, 2, kTopBarTag);
     m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ShangjiaMain::ClickGouwuche, this));
 }

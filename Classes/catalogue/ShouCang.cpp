@@ -51,7 +51,7 @@ bool ShouCang::init() {
 
 eng::NodePtr ShouCang::CreateTopInfo() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("我的收藏", PublicClass::BindTap(&ShouCang::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("我的收藏", PublicClass::BindTap(&ShouCang::menuCloseCallback, this), W, H, 2);
     return bar;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueTestKit.h"
 #include "PictureBytes.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
@@ -175,6 +176,8 @@ TEST_F(ShangjiaMainTest, OpensWithTopBarEmptyHeaderAndOnlyTheMerchantRequest) {
                         })
                   .size(),
               1u);
+    EXPECT_EQ(bar->zOrder(), 2);
+    catalogue_test::expectTopBar(page(), "商家主页", 2);
     EXPECT_EQ(page()->header(), page()->childByTag(ShangjiaMain::kHeaderTag).get());
     EXPECT_EQ(page()->header()->position(), Vec2(0, 1334 - 431));
     EXPECT_EQ(page()->header()->contentSize(), Size(750, 315));
