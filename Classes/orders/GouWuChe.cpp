@@ -10,6 +10,8 @@
 #include "shell/ProgramValues.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
+#include "shell/CustomMenu.h"
+#include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -207,10 +209,15 @@ void GouWuChe::initscene() {
         y -= m_itemHeight;
     }
 
-    const int viewHeight = static_cast<int>(m_winSize.height) - m_topHeight - m_bottomHeight;
-    m_scrollView = PublicClass::CreScrollView(W, viewHeight, W, H, container, eng::ScrollDirection::Vertical, 0, 0,
-                                              0, m_bottomHeight, this);
+    const eng::Rect view = listView();
+    m_scrollView = PublicClass::CreScrollView(W, static_cast<int>(view.size.height), W, H, container,
+                                              eng::ScrollDirection::Vertical, 0, 0, 0, m_bottomHeight, this);
     addChild(m_scrollView, 1, kListTag);
+}
+
+eng::Rect GouWuChe::listView() const {
+    const int viewHeight = static_cast<int>(m_winSize.height) - m_topHeight - m_bottomHeight;
+    return eng::Rect(0, static_cast<float>(m_bottomHeight), m_winSize.width, static_cast<float>(viewHeight));
 }
 
 eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
@@ -225,7 +232,9 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
                                                  this, "");
     auto plus = PublicClass::CreMenuItemByImage("res/gouwuche/add.png", 0, 0, 680, 12, &GouWuChe::AddTheNum, this,
                                                 "");
-    auto menu = eng::Menu::create();
+    // The row's buttons take a touch only inside the list's view, not under
+    // the bars.
+    auto menu = CustomMenu::create(listView());
     menu->addItem(select, 0, kSelectTag);
     menu->addItem(minus, 0, kMinusTag);
     menu->addItem(plus, 0, kPlusTag);
