@@ -113,41 +113,20 @@ void ActivityCaipin::ClickOneShangjia(eng::Node* sender) {
 void ActivityCaipin::AddGouwuche(eng::Node* sender) {
     if (m_list.m_isMoving) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
-        AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    showLoginGate();
+    m_gate.guard(this, [this] { addToCart(); });
 }
 
 void ActivityCaipin::ClickGouwuche(eng::Node*) {
-    if (islogined) {
-        CatalogueScreens::openCart();
-        return;
-    }
-    m_pendingId.clear();
-    showLoginGate();
+    m_gate.guard(this, [] { CatalogueScreens::openCart(); });
 }
 
-void ActivityCaipin::showLoginGate() {
-    m_gate.show(this, PublicClass::BindTap(&ActivityCaipin::DoNothing, this),
-                PublicClass::BindTap(&ActivityCaipin::ClickGotoLogin, this));
+void ActivityCaipin::addToCart() {
+    AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
 }
 
-void ActivityCaipin::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void ActivityCaipin::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
-void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (!islogined) return;
-    if (!m_pendingId.empty()) {
-        AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    // The gate was opened by the cart button.
-    CatalogueScreens::openCart();
-}
+void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void ActivityCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 

@@ -57,7 +57,7 @@ public:
     eng::MenuItem* cartButton() const { return m_cartButton.get(); }
 
 private:
-    void showLoginGate();
+    void addToCart();
 
     int m_topHeight = 0;
     eng::Size m_winSize;

@@ -568,44 +568,24 @@ void CaipinMain::JinruShanghu(eng::Node*) {
     CatalogueScreens::openMerchant(m_shopId);
 }
 
-void CaipinMain::ClickGouwuche(eng::Node*) {
-    if (islogined)
-        CatalogueScreens::openCart();
-    else
-        showLoginGate(1);
-}
+void CaipinMain::ClickGouwuche(eng::Node*) { gate(1, [] { CatalogueScreens::openCart(); }); }
 
-void CaipinMain::AddGouwuche(eng::Node*) {
-    if (islogined)
-        addToCart();
-    else
-        showLoginGate(0);
-}
+void CaipinMain::AddGouwuche(eng::Node*) { gate(0, [this] { addToCart(); }); }
 
 void CaipinMain::addToCart() {
     AddToCart::send(this, m_dishId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
 }
 
-void CaipinMain::showLoginGate(int action) {
-    m_pendingAction = action;
-    m_gate.show(this, PublicClass::BindTap(&CaipinMain::DoNothing, this),
-                PublicClass::BindTap(&CaipinMain::ClickGotoLogin, this));
+void CaipinMain::gate(int action, std::function<void()> run) {
+    if (!islogined) m_pendingAction = action;
+    m_gate.guard(this, std::move(run));
 }
 
-void CaipinMain::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void CaipinMain::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
 void CaipinMain::DoNothing(eng::Node*) { m_gate.close(); }
 
-void CaipinMain::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (!islogined) return;
-    if (m_pendingAction == 0)
-        addToCart();
-    else if (m_pendingAction == 1)
-        CatalogueScreens::openCart();
-}
+void CaipinMain::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void CaipinMain::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());

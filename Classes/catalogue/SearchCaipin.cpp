@@ -154,10 +154,7 @@ void SearchCaipin::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());
 }
 
-void SearchCaipin::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) addToCart();
-}
+void SearchCaipin::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void SearchCaipin::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     list().onHttpRequestCompleted(response);
@@ -216,17 +213,10 @@ void SearchCaipin::SelectOneShangjia(eng::Node* sender) {
 void SearchCaipin::AddGouwuche(eng::Node* sender) {
     if (list().m_isMoving || !sender) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
-        addToCart();
-        return;
-    }
-    m_gate.show(this, PublicClass::BindTap(&SearchCaipin::DoNothing, this),
-                PublicClass::BindTap(&SearchCaipin::ClickGotoLogin, this));
+    m_gate.guard(this, [this] { addToCart(); });
 }
 
-void SearchCaipin::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void SearchCaipin::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
 void SearchCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 

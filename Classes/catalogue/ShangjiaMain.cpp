@@ -305,42 +305,26 @@ void ShangjiaMain::SelectOneCaipin(eng::Node* sender) {
 void ShangjiaMain::AddGouwuche(eng::Node* sender) {
     if (m_list.m_isMoving) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
+    m_gate.guard(this, [this] {
         AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin, this));
+    });
 }
 
-void ShangjiaMain::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void ShangjiaMain::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
-void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-}
+void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void ShangjiaMain::doshoucang(eng::Node*) {
-    if (islogined) {
-        sendToggle();
-        return;
-    }
-    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin2, this));
+    m_gate.guard(this, [this] { sendToggle(); }, PublicClass::BindTap(&ShangjiaMain::DoNothing, this),
+                 PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin2, this));
 }
 
 void ShangjiaMain::ClickGotoLogin2(eng::Node*) {
     m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin2(v); });
 }
 
-void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) sendToggle();
-}
+void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
-void ShangjiaMain::showLoginGate(eng::MenuItem::Handler onOk) {
-    m_gate.show(this, PublicClass::BindTap(&ShangjiaMain::DoNothing, this), std::move(onOk));
-}
 
 void ShangjiaMain::DoNothing(eng::Node*) { m_gate.close(); }
 

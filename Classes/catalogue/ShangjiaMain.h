@@ -107,7 +107,6 @@ private:
     void buildBars();
     void sendToggle();
     void requestFirstPage();
-    void showLoginGate(eng::MenuItem::Handler onOk);
 
     int m_topHeight = 0;
     std::string m_shopId;
