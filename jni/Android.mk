@@ -19,6 +19,7 @@ LOCAL_SRC_FILES := \
     ../engine/core/Log.cpp \
     ../engine/core/MainQueue.cpp \
     ../engine/core/Split.cpp \
+    ../engine/core/Utf8.cpp \
     ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
     ../engine/net/ReplyLimit.cpp \

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/PublicClass.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/MessageBox.h"
 
 namespace {
@@ -24,13 +25,10 @@ const char* const kFramePicture = "res/login/shurukuang.png";
 bool IsOneLineOfText(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) return false;
-        const size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
-        if (extra == 9 || i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
+        uint32_t cp = 0;
+        const size_t length = eng::decodeUtf8(s, i, cp);
+        if (length == 0 || cp < 0x20 || cp == 0x7f) return false;
+        i += length;
     }
     return true;
 }

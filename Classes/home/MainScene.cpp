@@ -11,6 +11,7 @@
 #include "shell/LoadingSpinner.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "engine/core/Utf8.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
 
@@ -218,18 +219,10 @@ std::string MainScene::positionLabelText(const std::string& place) {
     if (place.empty()) return kNoPositionText;
     size_t i = 0, units = 0;
     while (i < place.size() && units < kPositionLabelUnits) {
-        const unsigned char lead = static_cast<unsigned char>(place[i]);
-        size_t length = 1;
-        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-        else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
-        else if (lead >= 0xC2) length = 2;
-        // A sequence cut short or broken counts its lead byte alone.
-        if (length > 1) {
-            if (i + length > place.size()) length = 1;
-            for (size_t k = 1; k < length; ++k)
-                if ((static_cast<unsigned char>(place[i + k]) & 0xC0) != 0x80) length = 1;
-        }
-        i += length;
+        uint32_t cp = 0;
+        // A byte that starts no valid character counts alone.
+        const size_t length = eng::decodeUtf8(place, i, cp);
+        i += length ? length : 1;
         ++units;
     }
     return i < place.size() ? place.substr(0, i) + "..." : place;

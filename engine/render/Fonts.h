@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace eng {
 namespace fonts {
 
@@ -74,9 +76,8 @@ private:
 // line per file) when it cannot be opened. It lives as long as the process.
 Font* open(std::string_view path, int pixelSize);
 
-// The code point of the valid UTF-8 sequence at s[i] (i < size) and its
-// length, or 0 when the bytes there are not one (overlong, a surrogate, cut).
-size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp);
+// Text is read through the engine's one decoder.
+using eng::decodeUtf8;
 
 }  // namespace fonts
 }  // namespace eng

@@ -814,6 +814,8 @@ TEST(AccountReplies, WhatCountsAsALoginReply) {
         {"u|1|0|n|p|a\tx|1|2|3|f|f|f|R", false},               // a control character
         {"u|1|0|\xE7\x8E|p|a|x|1|2|3|f|f|f|R", false},         // a broken UTF-8 sequence
         {"u|1|0|\xC0\xAF|p|a|x|1|2|3|f|f|f|R", false},         // an overlong form
+        {"u|1|0|\xE0\x80\xAF|p|a|x|1|2|3|f|f|f|R", false},     // an overlong three-byte form
+        {"u|1|0|\xED\xA0\x80|p|a|x|1|2|3|f|f|f|R", false},     // a surrogate
         {"u|1|0|\xE7\x8E\x8B|p|a|x|1|2|3|f|f|f|R\xE7\x8E", false},  // cut at the end
     };
     for (const auto& row : rows) EXPECT_EQ(AccountForm::IsLoginReply(row.reply), row.counts) << row.reply;
