@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Utf8.h"
 #include "engine/platform/MessageBox.h"
 
@@ -14,8 +15,6 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
-const eng::Color3 kTextColour(52, 52, 52);
-const eng::Color3 kPlaceholderColour(134, 134, 134);
 constexpr int kBoxFontSize = 32;
 constexpr int kBoxMaxChars = 24;
 constexpr int kBoxHeight = 42;
@@ -137,7 +136,7 @@ AccountForm::TopContent AccountForm::CreTopContent(int width, const std::string&
     top.node = eng::Node::create();
     top.node->setAnchor(0, 0);
     top.node->setPosition(0, 0);
-    top.node->addChild(PublicClass::CreLabelTTF(title, 33, kTextColour, 0.5f, 0.5f, width / 2, 40), 1, kTitleTag);
+    top.node->addChild(PublicClass::CreLabelTTF(title, 33, style::kTextDark, 0.5f, 0.5f, width / 2, 40), 1, kTitleTag);
     top.menu = eng::Menu::create();
     top.menu->setPosition(0, 0);
     top.menu->addItem(PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, 58, std::move(onBack), ""));
@@ -153,10 +152,10 @@ eng::SpritePtr AccountForm::CreInputRow(int y, int boxTag, int boxWidth, const s
         frame->setAnchor(0, 0);
         frame->setPosition(0, static_cast<float>(y));
     }
-    auto box = PublicClass::CreEditbox(static_cast<float>(boxWidth), kBoxHeight, nullptr, 23, 40, kTextColour,
-                                       kPlaceholderColour, kBoxMaxChars, kBoxFontSize, kBoxFontSize, "",
-                                       placeholder, masked ? eng::InputFlag::Password : eng::InputFlag::None,
-                                       eng::ReturnType::Done, delegate, mode);
+    auto box = PublicClass::CreEditbox(static_cast<float>(boxWidth), kBoxHeight, nullptr, 23, 40, style::kTextDark,
+                                       style::kTextGrey, kBoxMaxChars, kBoxFontSize, kBoxFontSize, "", placeholder,
+                                       masked ? eng::InputFlag::Password : eng::InputFlag::None, eng::ReturnType::Done,
+                                       delegate, mode);
     frame->addChild(box, 1, boxTag);
     return frame;
 }

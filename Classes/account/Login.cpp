@@ -10,6 +10,7 @@
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
@@ -24,7 +25,6 @@ using Field = AccountForm::Field;
 
 const eng::Color4 kPageColour(242, 240, 234, 255);
 const eng::Color4 kBarColour(255, 255, 255, 255);
-const eng::Color3 kLinkColour(255, 78, 82);
 
 // Error codes of the two login replies ("LoginCallBack1", "LoginCallBack2").
 const char* const kCodeLoginCodes[3] = {"该用户不存在", "验证码错误", nullptr};
@@ -72,9 +72,9 @@ bool Login::init() {
                                                PublicClass::BindTap(&Login::ClickLogin, this));
 
     auto recovery =
-        PublicClass::CreMenuItemLabel("找回密码", 30, 0, 0, 23, H - 527, &Login::ZhaohuiMima, this, kLinkColour);
+        PublicClass::CreMenuItemLabel("找回密码", 30, 0, 0, 23, H - 527, &Login::ZhaohuiMima, this, style::kPriceRed);
     m_quickSwitchItem = PublicClass::CreMenuItemLabel("手机号快速登录", 30, 1, 0, W - 23, H - 527,
-                                                      &Login::ShoujiQuicklogin, this, kLinkColour);
+                                                      &Login::ShoujiQuicklogin, this, style::kPriceRed);
     auto links = eng::Menu::create({recovery, m_quickSwitchItem, m_agreementItem});
     links->setAnchor(0, 0);
     links->setPosition(0, 0);
@@ -114,7 +114,7 @@ eng::NodePtr Login::CreateTopInfo() {
     AccountForm::TopContent top = AccountForm::CreTopContent(W, m_mode == 1 ? "登录" : "注册",
                                                              PublicClass::BindTap(&Login::menuCloseCallback, this));
     auto pageSwitch = PublicClass::CreMenuItemLabel(m_mode == 1 ? "注册" : "登录", 33, 1, 0.5f, W - 35, 40,
-                                                    &Login::ChangeLoginZhuce, this, kLinkColour);
+                                                    &Login::ChangeLoginZhuce, this, style::kPriceRed);
     top.menu->addItem(pageSwitch, 0, kPageSwitchTag);
     top.node->addChild(top.menu, 1, kTopMenuTag);
     return top.node;

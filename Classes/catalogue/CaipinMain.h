@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class CaipinMain : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -52,7 +53,7 @@ public:
     static constexpr int kPagePictureBase = 5000;
     static constexpr int kRowPictureBase = 1000;
 
-    static constexpr int kTopHeight = 116;
+    static constexpr int kTopHeight = style::kTopBarHeight;
     static constexpr int kPagerHeight = 752;
     static constexpr int kBottomHeight = 88;
 

@@ -11,6 +11,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/AddToCart.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace {
 const std::vector<std::string> kSorts = {"综合", "销量", "评价", "价格"};
@@ -41,7 +42,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
 
     addChild(PublicClass::CreLayerColor(eng::Color4(232, 230, 225, 255), W, H, 0, 0));
-    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, 116, 0, H - 116);
+    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, style::kTopBarHeight, 0, H - style::kTopBarHeight);
     auto content = CreateTopInfo();
     bar->addChild(content, 2, kTopContentTag);
     addChild(bar, 2, kTopBarTag);

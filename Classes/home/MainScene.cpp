@@ -11,6 +11,7 @@
 #include "shell/LoadingSpinner.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Utf8.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
@@ -33,7 +34,6 @@ const char* const kPickerResult = "AfterChangeDingWei";
 const char* const kLoginResult = "AfterLogin";
 const char* const kAddressResult = "AfterBackToJieSuan";
 const char* const kCity = "青岛";
-const eng::Color3 kDark(52, 52, 52);
 
 // A menu holding one item, placed at (0, 0).
 std::shared_ptr<eng::Menu> menuOf(const eng::MenuItemPtr& item) {
@@ -113,8 +113,9 @@ eng::NodePtr MainScene::createTopInfo() {
                            kButtonLabelTag);
     info->addChild(menuOf(m_cityButton), kTopButtonZ, kCityMenuTag);
 
-    m_positionButton = PublicClass::CreMenuItemLabel(nowposition.empty() ? std::string(kNoPositionText) : nowposition,
-                                                     32, 0.5f, 0.5f, W / 2, 39, &MainScene::gotoDingWei2, this, kDark);
+    m_positionButton =
+        PublicClass::CreMenuItemLabel(nowposition.empty() ? std::string(kNoPositionText) : nowposition, 32, 0.5f, 0.5f,
+                                      W / 2, 39, &MainScene::gotoDingWei2, this, style::kTextDark);
     info->addChild(menuOf(m_positionButton), kTopButtonZ, kPositionMenuTag);
 
     auto search = eng::ImageItem::create("res/newnew/search.png", "res/newnew/search.png",

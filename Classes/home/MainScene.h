@@ -32,12 +32,13 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class MainScene : public eng::Layer, public eng::ScrollViewDelegate, public eng::EditBoxDelegate {
 public:
     // ---- Tags and z-orders ------------------------------------------------
     // The screen's tag in its scene (the request transport finds it by it).
-    static constexpr int kScreenTag = 9988;
+    static constexpr int kScreenTag = style::kHomeScreenTag;
     // Tab layers: home (z 1), ordering and me (z 10, made on a first visit).
     static constexpr int kHomeLayerTag = 100;
     static constexpr int kHomeLayerZ = 1;
@@ -47,7 +48,7 @@ public:
     // The top bar in the home layer, and the top-info node in the bar.
     static constexpr int kTopBarTag = 11;
     static constexpr int kTopBarZ = 2;
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTopInfoTag = 1;
     // Menus of the top-info node: the city button's and the position button's.
     static constexpr int kCityMenuTag = 99;
@@ -64,7 +65,7 @@ public:
     static constexpr int kMeItemTag = 13;
     static constexpr int kSelectedPictureTag = 11;
     // The loading spinner (tag and z).
-    static constexpr int kSpinnerTag = 981;
+    static constexpr int kSpinnerTag = style::kHomeSpinnerTag;
 
     // The version this build is, in hundredths (101 is shown as 1.01).
     static constexpr int kBuiltInVersion = 100;

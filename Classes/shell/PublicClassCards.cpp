@@ -10,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "engine/render/Texture.h"
 #include "shell/PublicClassParts.h"
+#include "shell/AppStyle.h"
 
 using namespace publicclass_parts;
 
@@ -107,8 +108,8 @@ void addPrices(eng::Node* card, const std::vector<std::string>& f, int priceSize
     const int left = static_cast<int>(priceLabel->contentSize().width) + 32;
     auto regularLabel = PublicClass::CreLabelTTF(money(regular), 24, kGrey, 0, anchorY, left, y);
     card->addChild(regularLabel);
-    auto strike = PublicClass::CreLayerColor(eng::Color4(134, 134, 134, 255),
-                                             static_cast<int>(regularLabel->contentSize().width), 2, left, strikeY);
+    auto strike = PublicClass::CreLayerColor(style::kStrikeLine, static_cast<int>(regularLabel->contentSize().width), 2,
+                                             left, strikeY);
     card->addChild(strike, 2);
 }
 

@@ -8,11 +8,12 @@
 
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
+#include "shell/AppStyle.h"
 
 class TopBar {
 public:
     static constexpr int kTag = 11;
-    static constexpr int kHeight = 116;
+    static constexpr int kHeight = style::kTopBarHeight;
     static constexpr int kContentTag = 1;
     static constexpr int kTitleTag = 1;
     static constexpr const char* kBackPicture = "res/all/all_back.png";
