@@ -88,9 +88,11 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \
     ../Classes/shell/DishGrid.cpp \
+    ../Classes/shell/DishRecord.cpp \
     ../Classes/shell/HttpConnect.cpp \
     ../Classes/shell/LoadingSpinner.cpp \
     ../Classes/shell/MerchantColumn.cpp \
+    ../Classes/shell/MerchantRecord.cpp \
     ../Classes/shell/MyNativeHelper.cpp \
     ../Classes/shell/PagedList.cpp \
     ../Classes/shell/PicCache.cpp \

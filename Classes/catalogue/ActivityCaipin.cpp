@@ -44,7 +44,7 @@ bool ActivityCaipin::init(const std::string& activityId) {
     const PublicClass::CardHandlers handlers =
         PublicClass::BindCard(&ActivityCaipin::SelectOneCaipin, this, &ActivityCaipin::onHttpRequestCompleted,
                               &ActivityCaipin::AddGouwuche, &ActivityCaipin::ClickOneShangjia);
-    grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
+    grid.buildCard = [handlers](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) {
         return PublicClass::CreateOneCaiPin2(record, tag, clip, x, y, handlers);
     };
     grid.picturePosition = eng::Vec2(10, 182);

@@ -63,7 +63,7 @@ bool CaipinList::init(int category) {
     params.delegate = this;
     DishGrid::Grid grid;
     grid.cellHeight = kCellHeight;
-    grid.buildCard = [this](const std::string& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
+    grid.buildCard = [this](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
         return PublicClass::CreateOneCaiPin2(
             record, tag, clip, x, y,
             PublicClass::BindCard(&CaipinList::SelectOneCaipin, this, &CaipinList::onHttpRequestCompleted,

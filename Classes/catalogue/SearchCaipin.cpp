@@ -62,7 +62,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     dishParams.emptyText = "附近无此类" + SearchBar::kindName(kDishes);
     dishParams.nextPageBody = [this](int page) { return listBody(kDishes, page, true); };
     DishGrid::Grid grid;
-    grid.buildCard = [this](const std::string& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
+    grid.buildCard = [this](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
         return PublicClass::CreateOneCaiPin2(
             record, tag, clip, x, y,
             PublicClass::BindCard(&SearchCaipin::SelectOneCaipin, this, &SearchCaipin::onHttpRequestCompleted,
@@ -76,7 +76,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     merchantParams.moreAbove = 4;
     merchantParams.nextPageBody = [this](int page) { return listBody(kMerchants, page, true); };
     MerchantColumn::Column column;
-    column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
+    column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> eng::MenuItemPtr {
         return PublicClass::CreateOneShangjia(record, tag, x, y, &SearchCaipin::SelectOneShangjia, this,
                                               &SearchCaipin::onHttpRequestCompleted);
     };

@@ -104,7 +104,7 @@ void ShangjiaMain::setupList() {
     const PublicClass::CardHandlers handlers =
         PublicClass::BindCard<ShangjiaMain>(&ShangjiaMain::SelectOneCaipin, this, &ShangjiaMain::onHttpRequestCompleted,
                                             &ShangjiaMain::AddGouwuche, nullptr);
-    grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
+    grid.buildCard = [handlers](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) {
         return PublicClass::CreateOneCaiPin3(record, tag, clip, x, y, handlers);
     };
     // Downloaded pictures show 350 x 315 from (0, 110) and go into the cache.

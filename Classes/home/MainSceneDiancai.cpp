@@ -60,7 +60,7 @@ void MainScene::setupDiancaiList() {
     params.delegate = this;
     MerchantColumn::Column column;
     column.emptyRecordsMakeCards = false;
-    column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
+    column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> eng::MenuItemPtr {
         // Cards past the tag range of the ordering tab's pictures show a
         // cached picture but ask for none (their tag is a banner's).
         const bool inRange = tag < kCardPictureTagBase + kMaxCards;
