@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/SizeMath.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Fonts.h"
@@ -96,14 +97,14 @@ size_t wrapBreak(std::string_view line, std::string_view next) {
         if (prev == ' ' || !wordCharacter(prev) || !wordCharacter(after)) last = at;
     };
     for (size_t i = 0; i < line.size();) {
-        size_t len = fonts::decodeUtf8(line, i, cp);
+        size_t len = decodeUtf8(line, i, cp);
         if (len == 0) len = 1, cp = 0xFFFD;
         if (i > 0) consider(i, cp);
         ink = ink || cp != ' ';
         prev = cp;
         i += len;
     }
-    if (!line.empty() && !next.empty() && fonts::decodeUtf8(next, 0, cp) != 0) consider(line.size(), cp);
+    if (!line.empty() && !next.empty() && decodeUtf8(next, 0, cp) != 0) consider(line.size(), cp);
     return last;
 }
 
@@ -116,7 +117,7 @@ std::string_view defaultFontPath() {
 std::string sanitizeUtf8(const std::string& in) {
     const size_t n = in.size();
     uint32_t cp = 0;
-    auto valid = [&](size_t i) { return in[i] != 0 ? fonts::decodeUtf8(in, i, cp) : 0; };
+    auto valid = [&](size_t i) { return in[i] != 0 ? decodeUtf8(in, i, cp) : 0; };
     // Most texts need nothing replaced: copied in one go.
     size_t i = 0;
     for (size_t len; i < n && (len = valid(i)) != 0;) i += len;

@@ -73,7 +73,7 @@ std::vector<std::string> charactersOf(const std::string& s) {
     std::vector<std::string> out;
     uint32_t cp = 0;
     for (size_t i = 0, n = 0; i < s.size(); i += n) {
-        n = fonts::decodeUtf8(s, i, cp);
+        n = eng::decodeUtf8(s, i, cp);
         if (n == 0) throw std::runtime_error("not valid UTF-8");
         out.push_back(s.substr(i, n));
     }
@@ -95,7 +95,7 @@ std::vector<std::string> libraryWrap(fonts::Font& font, const std::string& para,
     size_t i = 0;
     uint32_t cp = 0;
     while (i < para.size()) {
-        const size_t len = fonts::decodeUtf8(para, i, cp);
+        const size_t len = eng::decodeUtf8(para, i, cp);
         const std::string next = line + para.substr(i, len);
         if (!line.empty() && font.libraryTextWidth(next) > box) {
             if (para[i] == ' ') {
