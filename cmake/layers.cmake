@@ -18,7 +18,7 @@ fennory_layer(engine/render    USES core platform                           LIBS
 fennory_layer(engine/scene     USES core input platform render)
 fennory_layer(engine/action    USES core scene)
 fennory_layer(engine/ui        USES core input render scene)
-fennory_layer(engine/stage     USES core input render scene                 LIBS PkgConfig::SDL2)
+fennory_layer(engine/stage     USES core input platform render scene        LIBS PkgConfig::SDL2)
 fennory_layer(engine/testing   USES core input net notify platform scene stage ui   TESTS_ONLY)
 fennory_layer(Classes/shell    USES engine                                  LIBS CURL::libcurl)
 fennory_layer(Classes/account  USES engine shell)

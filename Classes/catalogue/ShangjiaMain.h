@@ -20,6 +20,7 @@
 #include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
 #include "shell/SortBarRule.h"
+#include "shell/AppStyle.h"
 
 class ShangjiaMain : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -36,7 +37,7 @@ public:
     // The banner's picture request.
     static constexpr int kBannerPictureTag = 9999;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kHeaderHeight = 315;
     static constexpr int kCategoryBarHeight = 68;
     static constexpr int kSortBarHeight = 84;
@@ -107,7 +108,6 @@ private:
     void buildBars();
     void sendToggle();
     void requestFirstPage();
-    void showLoginGate(eng::MenuItem::Handler onOk);
 
     int m_topHeight = 0;
     std::string m_shopId;

@@ -2,6 +2,7 @@
 
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
@@ -51,8 +52,7 @@ eng::NodePtr ActivityPic::CreateTopInfo() {
     auto node = eng::Node::create();
     node->setAnchor(0, 0);
     node->setPosition(0, 0);
-    node->addChild(PublicClass::CreLabelTTF("活动", 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2,
-                                            m_topBarHeight / 2 - 18),
+    node->addChild(PublicClass::CreLabelTTF("活动", 33, style::kTextDark, 0.5f, 0.5f, W / 2, m_topBarHeight / 2 - 18),
                    1, kTitleTag);
     auto back = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, m_topBarHeight / 2,
                                                 &ActivityPic::menuCloseCallback, this, "");

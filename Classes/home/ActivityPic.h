@@ -9,6 +9,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class ActivityPic : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -19,7 +20,7 @@ public:
     static constexpr int kScrollViewTag = 20;
     // The download's request tag.
     static constexpr int kPictureTag = 11;
-    static constexpr int kTopBarHeightValue = 116;
+    static constexpr int kTopBarHeightValue = style::kTopBarHeight;
 
     // `path` is the picture's path below the service base URL.
     static std::shared_ptr<eng::Scene> scene(const std::string& path);

@@ -14,6 +14,7 @@
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
@@ -24,8 +25,6 @@ namespace {
 const char* const kFeedTag = "LoadInfoCallBack";
 const char* const kActivityEnd = "Activity_end";
 const eng::Color4 kFeedBackground(240, 240, 240, 255);
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kAccent(255, 100, 78);
 const char* const kDot = "res/newnew/ballnull.png";
 const char* const kMarker = "res/newnew/ball.png";
 const char* const kRowPlaceholder = "res/newnew/temp.png";
@@ -228,11 +227,11 @@ std::shared_ptr<eng::LabelItem> MainScene::CreateOneItem2(const std::string& rec
         else
             GetPicByHttp(path, kRecommendRowTagBase + index);
     }
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, kDark, 0, 0.5f, 68, 33));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, style::kTextDark, 0, 0.5f, 68, 33));
     if (auto icon = PublicClass::CreSprite("res/newnew/tubiao.png", 0, 0.5f, 32, 33)) row->addChild(icon);
-    row->addChild(PublicClass::CreLabelTTF(money(PublicClass::ToFloat(PublicClass::Field(f, 3))), 30, kAccent, 1,
+    row->addChild(PublicClass::CreLabelTTF(money(PublicClass::ToFloat(PublicClass::Field(f, 3))), 30, style::kAccent, 1,
                                            0.5f, W - 62, 33));
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, kAccent, 1, 0.5f, W - 160, 33));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, style::kAccent, 1, 0.5f, W - 160, 33));
     return row;
 }
 

@@ -13,13 +13,10 @@
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kWhite(255, 255, 255);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kPriceRed(255, 78, 82);
 
 std::string decimal(int value) { return PublicClass::IntToString(value); }
 
@@ -124,7 +121,7 @@ void ShanghuCenter::buildHeaderCard(eng::Node* card, const std::vector<std::stri
     const int W = static_cast<int>(m_winSize.width);
     const eng::Rect clip = clipRect();
 
-    m_shopNameLabel = PublicClass::CreLabelTTF(PublicClass::Field(shop, 1), 36, kWhite, 0, 0.5f, 168, 280);
+    m_shopNameLabel = PublicClass::CreLabelTTF(PublicClass::Field(shop, 1), 36, style::kWhite, 0, 0.5f, 168, 280);
     card->addChild(m_shopNameLabel, 11);
 
     auto openClose = clipMenu(clip);
@@ -132,18 +129,18 @@ void ShanghuCenter::buildHeaderCard(eng::Node* card, const std::vector<std::stri
                                                   &ShanghuCenter::ClickDaYang, this, "");
     const bool closed = PublicClass::ToInt(PublicClass::Field(shop, 12)) == 1;
     const eng::Size size = button->contentSize();
-    m_openCloseLabel = PublicClass::CreLabelTTF(closed ? "立即开张" : "立即打烊", 28, kWhite, 0.5f, 0.5f,
+    m_openCloseLabel = PublicClass::CreLabelTTF(closed ? "立即开张" : "立即打烊", 28, style::kWhite, 0.5f, 0.5f,
                                                 static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
     button->addChild(m_openCloseLabel, 11, 11);
     openClose->addItem(button, 0, kOpenCloseTag);
     card->addChild(openClose, 38);
 
-    card->addChild(PublicClass::CreLabelTTF(decimal(PublicClass::ToInt(PublicClass::Field(shop, 2))), 32, kDark, 0,
-                                            0.5f, 325, 160),
+    card->addChild(PublicClass::CreLabelTTF(decimal(PublicClass::ToInt(PublicClass::Field(shop, 2))), 32,
+                                            style::kTextDark, 0, 0.5f, 325, 160),
                    1, kBalanceTag);
     const std::string prefill = decimal(PublicClass::ToInt(PublicClass::Field(shop, 11)));
-    card->addChild(PublicClass::CreEditbox(100, 42, nullptr, 310, 55, kDark, kDark, 24, 32, 32, prefill, prefill,
-                                           eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
+    card->addChild(PublicClass::CreEditbox(100, 42, nullptr, 310, 55, style::kTextDark, style::kTextDark, 24, 32, 32,
+                                           prefill, prefill, eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
                                            eng::InputMode::Numeric),
                    1, kWithdrawBoxTag);
 
@@ -169,10 +166,11 @@ void ShanghuCenter::buildSettingsPanel(eng::Node* panel, const std::vector<std::
         {kFreeTag, decimal(PublicClass::ToInt(PublicClass::Field(shop, 8))), 188, 42},
     };
     for (const BoxSpec& b : boxes) {
-        panel->addChild(PublicClass::CreEditbox(100, 42, nullptr, static_cast<float>(b.x), static_cast<float>(b.y),
-                                                kDark, kDark, 24, 32, 32, b.text, b.text, eng::InputFlag::Sensitive,
-                                                eng::ReturnType::Done, this, eng::InputMode::Numeric),
-                        1, b.tag);
+        panel->addChild(
+            PublicClass::CreEditbox(100, 42, nullptr, static_cast<float>(b.x), static_cast<float>(b.y),
+                                    style::kTextDark, style::kTextDark, 24, 32, 32, b.text, b.text,
+                                    eng::InputFlag::Sensitive, eng::ReturnType::Done, this, eng::InputMode::Numeric),
+            1, b.tag);
     }
     auto menu = clipMenu(clipRect());
     const std::pair<int, int> buttons[] = {
@@ -202,18 +200,18 @@ void ShanghuCenter::buildDishRow(eng::Node* content, int H, int index) {
     }
     content->addChild(row, 1, kFirstRowTag + index);
 
-    auto name = PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, kDark, 0, 0.5f, 46, 50);
+    auto name = PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, style::kTextDark, 0, 0.5f, 46, 50);
     row->addChild(name);
     const float price = PublicClass::ToFloat(PublicClass::Field(f, 2));
     const float regular = PublicClass::ToFloat(PublicClass::Field(f, 3));
     const int priceX = 46 + static_cast<int>(name->contentSize().width) + 20;
-    auto priceLabel = PublicClass::CreLabelTTF(money(price), 30, kPriceRed, 0, 0.5f, priceX, 50);
+    auto priceLabel = PublicClass::CreLabelTTF(money(price), 30, style::kPriceRed, 0, 0.5f, priceX, 50);
     row->addChild(priceLabel);
     if (price != regular) {
         const int regularX = priceX + static_cast<int>(priceLabel->contentSize().width) + 10;
-        auto regularLabel = PublicClass::CreLabelTTF(money(regular), 30, kGrey, 0, 0.5f, regularX, 50);
+        auto regularLabel = PublicClass::CreLabelTTF(money(regular), 30, style::kTextGrey, 0, 0.5f, regularX, 50);
         row->addChild(regularLabel);
-        row->addChild(PublicClass::CreLayerColor(eng::Color4(134, 134, 134, 255),
+        row->addChild(PublicClass::CreLayerColor(style::kStrikeLine,
                                                  static_cast<int>(regularLabel->contentSize().width), 2, regularX, 50),
                       2);
     }

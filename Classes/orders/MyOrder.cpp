@@ -13,13 +13,10 @@
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kWhite(255, 255, 255);
-const eng::Color3 kDeleteRed(255, 100, 78);
 const eng::Color3 kPriceRed(255, 87, 72);
 const eng::Color4 kBackground(232, 230, 225, 255);
 const eng::Color4 kContentColour(240, 240, 235, 255);
@@ -212,8 +209,9 @@ void MyOrder::LoadInfoCallBack(const std::string& reply) {
 
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     if (reply.empty()) {
-        addChild(PublicClass::CreLabelTTF("暂无此类订单", 34, kGrey, 0.5f, 0.5f, W / 2, H - m_topHeight - 50), 1,
-                 kEmptyTextTag);
+        addChild(
+            PublicClass::CreLabelTTF("暂无此类订单", 34, style::kTextGrey, 0.5f, 0.5f, W / 2, H - m_topHeight - 50), 1,
+            kEmptyTextTag);
         return;
     }
     m_lines = ParseLines(reply);
@@ -248,15 +246,15 @@ void MyOrder::addHeader(eng::Node* content, size_t first, int y) {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     const Veg& line = m_lines[first];
     auto header = PublicClass::CreSpriteOrEmpty("res/order/dingdanbg.png", 0, 0, 0, static_cast<float>(y));
-    header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, kGrey, 0, 0.5f, 35, 138));
+    header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, style::kTextGrey, 0, 0.5f, 35, 138));
     const auto receiver = ReceiverLines(line.receiver);
     if (!receiver.empty()) {
-        header->addChild(PublicClass::CreLabelTTF(receiver[0], 28, kDark, 0, 0.5f, 35, 84));
-        header->addChild(PublicClass::CreLabelTTF(receiver[1], 28, kDark, 0, 0.5f, 35, 30));
+        header->addChild(PublicClass::CreLabelTTF(receiver[0], 28, style::kTextDark, 0, 0.5f, 35, 84));
+        header->addChild(PublicClass::CreLabelTTF(receiver[1], 28, style::kTextDark, 0, 0.5f, 35, 30));
     }
     if (m_tab == 0) {
         auto remove = PublicClass::CreMenuItemLabel("删除", 28, 0, 0.5f, 455, 138, &MyOrder::DeleteOneOrder, this,
-                                                    kDeleteRed);
+                                                    style::kAccent);
         remove->setUserObject(eng::StringBox::create(PublicClass::IntToString(static_cast<int>(first))));
         auto menu = CustomMenu::create(eng::Rect(0, 0, static_cast<float>(W), static_cast<float>(H - m_topHeight)));
         menu->setAnchor(0, 0);
@@ -295,9 +293,10 @@ void MyOrder::addFooter(eng::Node* content, size_t last, int y) {
 eng::NodePtr MyOrder::CreateOneItem(Veg line, int x, int y, int tag) {
     const int W = static_cast<int>(m_winSize.width);
     auto row = PublicClass::CreLayerColor(m_white, W, m_rowHeight, x, y);
-    row->addChild(PublicClass::CreLabelTTF(line.name, 30, kDark, 0, 0.5f, 220, 132));
+    row->addChild(PublicClass::CreLabelTTF(line.name, 30, style::kTextDark, 0, 0.5f, 220, 132));
     row->addChild(PublicClass::CreLabelTTF(formatted("¥%0.2f", line.price), 30, kPriceRed, 0, 0.5f, 634, 132));
-    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(line.num), 28, kGrey, 0, 0.5f, 634, 30));
+    row->addChild(
+        PublicClass::CreLabelTTF("X" + PublicClass::IntToString(line.num), 28, style::kTextGrey, 0, 0.5f, 634, 30));
     bool download = false;
     if (auto picture = OrdersKit::CachedPicture(line.picurl, 145, 143, download)) {
         placeRowPicture(row.get(), picture);

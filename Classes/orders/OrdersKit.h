@@ -10,12 +10,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 class OrdersKit {
 public:
     OrdersKit() = delete;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTopBarTag = 11;
     // The bar's title node (the title and the back button's menu).
     static constexpr int kTitleNodeTag = 1;

@@ -27,7 +27,7 @@ void DishGrid::buildCards(eng::Node* content, size_t from, size_t to, int height
         const int index = static_cast<int>(i);
         const int x = i % 2 == 0 ? q : 3 * q;
         const int y = height - (index / 2) * m_cellHeight - m_cellHeight / 2;
-        if (auto card = m_grid.buildCard(record(i), index, clip, x, y)) content->addChild(card, 1, index);
+        if (auto card = m_grid.buildCard(DishRecord(record(i)), index, clip, x, y)) content->addChild(card, 1, index);
     }
 }
 
@@ -43,9 +43,8 @@ void DishGrid::moveCards(eng::Node* content, size_t count, float dy) {
 
 void DishGrid::placePicture(int tag, const eng::HttpResponsePtr& response) {
     if (tag < 0 || static_cast<size_t>(tag) >= records().size()) return;
-    std::vector<std::string> fields;
-    PublicClass::split(record(static_cast<size_t>(tag)), "|", fields);
-    const std::string path = PublicClass::Field(fields, 5);
+    const DishRecord dish(record(static_cast<size_t>(tag)));
+    const std::string& path = dish.picture;
     // A picture asked for by an earlier list finds another record in its slot.
     if (!askedFor(response, path)) return;
     eng::Node* card = cardFor(container(), tag);
@@ -57,7 +56,7 @@ void DishGrid::placePicture(int tag, const eng::HttpResponsePtr& response) {
     if (m_grid.savePictures) PublicClass::savePic(path, bytes.data(), bytes.size());
     auto item = PublicClass::CreMenuItemBySprite(sprite, 0, 0, static_cast<int>(m_grid.picturePosition.x),
                                                  static_cast<int>(m_grid.picturePosition.y), m_grid.pictureTapped);
-    item->setUserObject(eng::StringBox::create(PublicClass::Field(fields, 6)));
+    item->setUserObject(eng::StringBox::create(dish.dishId));
     auto menu = CustomMenu::create(clipRect());
     if (!menu) return;
     menu->setPosition(0, 0);

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "shell/PagedList.h"
+#include "shell/DishRecord.h"
 
 class DishGrid : public PagedList {
 public:
     // Builds card `tag` from a record, centred at (x, y), its tappable parts
     // clipped to `clip` (PublicClass::CreateOneCaiPin2 or CreateOneCaiPin3
     // with the host's handlers).
-    using CardBuilder = std::function<eng::NodePtr(const std::string& record, int tag, const eng::Rect& clip,
+    using CardBuilder = std::function<eng::NodePtr(const DishRecord& record, int tag, const eng::Rect& clip,
                                                    int x, int y)>;
 
     struct Grid {

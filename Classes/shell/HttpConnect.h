@@ -20,6 +20,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/net/HttpClient.h"
+#include "shell/AppStyle.h"
 
 // The service base URL, always ending with "/". Requests use dataIP (flag 1)
 // or ServerIP (flag 0); both hold the same value.
@@ -47,8 +48,8 @@ public:
     static constexpr const char* kFailureText = "您当前网络环境不给力哦";
     static constexpr const char* kFailureTitle = "提示";
     // The home screen's layer in its scene, and its loading spinner.
-    static constexpr int kHomeLayerTag = 9988;
-    static constexpr int kHomeSpinnerTag = 981;
+    static constexpr int kHomeLayerTag = style::kHomeScreenTag;
+    static constexpr int kHomeSpinnerTag = style::kHomeSpinnerTag;
 
     // The process's sender. Its first use reads the settings (loadSettings).
     static HttpConnect* sharedHttpConnectUtil();

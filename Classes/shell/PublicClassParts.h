@@ -10,14 +10,15 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace publicclass_parts {
 
-inline const eng::Color3 kDark(52, 52, 52);
-inline const eng::Color3 kGrey(134, 134, 134);
-inline const eng::Color3 kWhite(255, 255, 255);
-inline const eng::Color3 kAccent(255, 100, 78);
-inline const eng::Color3 kPriceRed(255, 78, 82);
+inline const eng::Color3& kDark = style::kTextDark;
+inline const eng::Color3& kGrey = style::kTextGrey;
+inline const eng::Color3& kWhite = style::kWhite;
+inline const eng::Color3& kAccent = style::kAccent;
+inline const eng::Color3& kPriceRed = style::kPriceRed;
 
 inline int half(float v) { return static_cast<int>(v / 2); }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/SizeMath.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 
@@ -15,7 +16,8 @@ namespace eng {
 
 std::shared_ptr<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0) return nullptr;
-    if (rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    const auto bytes = rgbaBytes(width, height);
+    if (!bytes || rgba.size() != *bytes) return nullptr;
     return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 

@@ -29,6 +29,9 @@ public:
     // Cancels the current touch for every claiming listener whose node the
     // predicate selects (a drag taking over a touch).
     virtual void cancelTouches(const std::function<bool(Node* node, const TouchListener&)>& which) = 0;
+    // Hands the current touch to `listener` of `node` (a drag a page view
+    // passes on to the scroll view around it), cancelled for the others.
+    virtual void adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) = 0;
 
 protected:
     ~StageLink() = default;

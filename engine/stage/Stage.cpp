@@ -110,6 +110,10 @@ void Stage::cancelTouches(const std::function<bool(Node* node, const TouchListen
     TouchDispatcher::instance().cancelFor(which);
 }
 
+void Stage::adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) {
+    TouchDispatcher::instance().adopt(node, listener);
+}
+
 void Stage::take(const std::shared_ptr<Scene>& scene) {
     if (scene->stage() != this) scene->setStage(this);
 }
@@ -213,9 +217,10 @@ void Stage::reset() {
     sceneObserver_ = nullptr;
 }
 
-void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background) {
+void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background, Node* overlay) {
     renderer.beginFrame(background);
     if (root) root->visit(renderer, Affine::identity(), 1.0f);
+    if (overlay) overlay->visit(renderer, Affine::identity(), 1.0f);
     renderer.endFrame();
 }
 

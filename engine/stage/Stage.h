@@ -101,6 +101,7 @@ public:
     void registerActive(Node* node) override;
     // Cancels the current touch for the listeners of the selected nodes.
     void cancelTouches(const std::function<bool(Node* node, const TouchListener&)>& which) override;
+    void adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) override;
 
     // Back to a fresh state: no scenes, no view, default settings (tests).
     void reset();
@@ -134,7 +135,9 @@ private:
 };
 
 // Draws a frame of the tree under `root` (a scene; none: only the
-// background): the tree is walked here, the renderer draws each node's part.
-void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background = Color4(0, 0, 0, 255));
+// background), then `overlay` above it (the window's message box): the trees
+// are walked here, the renderer draws each node's part.
+void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background = Color4(0, 0, 0, 255),
+               Node* overlay = nullptr);
 
 }  // namespace eng
