@@ -106,13 +106,6 @@ std::string join(int n, std::string (*record)(int)) {
     return out;
 }
 
-template <class T>
-T* layerOf(eng::Scene* scene) {
-    for (const auto& child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-    return nullptr;
-}
-
 struct ScreenCase {
     const char* name;
     const char* listScript;  // the list request the records answer: its script
