@@ -45,7 +45,8 @@ public:
 
     // The cached picture of a service picture path, decoded and stretched to
     // width x height (anchor (0, 0)); null when the path is empty or there is
-    // no readable, decodable cached file. `download` tells whether the
+    // no cached file with a picture header (its pixels are decoded when first
+    // drawn, shared by every row showing it). `download` tells whether the
     // picture has to be fetched (a non-empty path without a usable file).
     static eng::SpritePtr CachedPicture(const std::string& path, float width, float height, bool& download);
 
