@@ -12,6 +12,7 @@
 #include "orders/AdressManage.h"
 #include "orders/ChangeSendTime.h"
 #include "orders/OrdersKit.h"
+#include "shell/PictureLoader.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
@@ -340,14 +341,18 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
         eng::log::write("response failed");
         return;
     }
-    if (!m_scrollView || !m_scrollView->container()) return;
-    const int tag = OrdersKit::RequestedTag(response);
-    auto row = m_scrollView->container()->childByTag(tag);
-    if (!row) return;
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 79, 79);
-    if (!picture) return;
-    picture->setPosition(52, 22);
-    row->addChild(picture);
+    auto row = [this, tag = OrdersKit::RequestedTag(response)]() -> eng::Node* {
+        return m_scrollView && m_scrollView->container() ? m_scrollView->container()->childByTag(tag).get() : nullptr;
+    };
+    PictureLoader::whenDecoded(response, OrdersKit::RequestedPath(response), PictureLoader::kDoNotSave, this,
+                               [row] { return row() != nullptr; },
+                               [row](const eng::TexturePtr& texture) {
+                                   auto picture = PictureLoader::stretched(texture, 79, 79);
+                                   eng::Node* r = row();
+                                   if (!r || !picture) return;
+                                   picture->setPosition(52, 22);
+                                   r->addChild(picture);
+                               });
 }
 
 void JiesuanCenter::julicallback(const std::string& reply) {
