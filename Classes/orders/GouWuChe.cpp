@@ -298,15 +298,10 @@ void GouWuChe::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponseP
         eng::Node* r = m_scrollView ? row(i) : nullptr;
         return r && gouwuchegoods[i].picurl == path ? r : nullptr;
     };
-    PictureLoader::whenDecoded(response, OrdersKit::RequestedPath(response), PictureLoader::kDoNotSave, this,
-                               [rowNode] { return rowNode() != nullptr; },
-                               [rowNode](const eng::TexturePtr& texture) {
-                                   auto picture = PictureLoader::stretched(texture, 145, 145);
-                                   eng::Node* r = rowNode();
-                                   if (!r || !picture) return;
-                                   picture->setPosition(85, 34);
-                                   r->addChild(picture, 2);
-                               });
+    OrdersKit::WhenRowPicture(response, this, rowNode, 145, 145, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(85, 34);
+        r->addChild(picture, 2);
+    });
 }
 
 void GouWuChe::ComputeMoneyAndCountBack(const std::string& reply) {

@@ -344,15 +344,10 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
     auto row = [this, tag = OrdersKit::RequestedTag(response)]() -> eng::Node* {
         return m_scrollView && m_scrollView->container() ? m_scrollView->container()->childByTag(tag).get() : nullptr;
     };
-    PictureLoader::whenDecoded(response, OrdersKit::RequestedPath(response), PictureLoader::kDoNotSave, this,
-                               [row] { return row() != nullptr; },
-                               [row](const eng::TexturePtr& texture) {
-                                   auto picture = PictureLoader::stretched(texture, 79, 79);
-                                   eng::Node* r = row();
-                                   if (!r || !picture) return;
-                                   picture->setPosition(52, 22);
-                                   r->addChild(picture);
-                               });
+    OrdersKit::WhenRowPicture(response, this, row, 79, 79, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(52, 22);
+        r->addChild(picture);
+    });
 }
 
 void JiesuanCenter::julicallback(const std::string& reply) {

@@ -326,12 +326,8 @@ void MyOrder::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePt
         if (m_lines[static_cast<size_t>(index)].picurl != path) return nullptr;
         return rows->childByTag(index).get();
     };
-    PictureLoader::whenDecoded(response, OrdersKit::RequestedPath(response), PictureLoader::kDoNotSave, this,
-                               [row] { return row() != nullptr; },
-                               [this, row](const eng::TexturePtr& texture) {
-                                   auto picture = PictureLoader::stretched(texture, 145, 143);
-                                   if (eng::Node* r = row(); r && picture) placeRowPicture(r, picture);
-                               });
+    OrdersKit::WhenRowPicture(response, this, row, 145, 143,
+                              [this](eng::Node* r, const eng::SpritePtr& picture) { placeRowPicture(r, picture); });
 }
 
 // ---- Tabs ------------------------------------------------------------------------------

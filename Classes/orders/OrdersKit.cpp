@@ -24,6 +24,16 @@ eng::SpritePtr OrdersKit::CachedPicture(const std::string& path, float width, fl
     return PictureLoader::cachedSprite(path, width, height, download);
 }
 
+void OrdersKit::WhenRowPicture(const eng::HttpResponsePtr& response, eng::Object* screen, RowFinder row, float width,
+                               float height, RowPlacer place) {
+    PictureLoader::whenDecoded(response, RequestedPath(response), PictureLoader::kDoNotSave, eng::weakOf(screen),
+                               [row] { return row() != nullptr; },
+                               [row, width, height, place](const eng::TexturePtr& texture) {
+                                   auto picture = PictureLoader::stretched(texture, width, height);
+                                   if (eng::Node* r = row(); r && picture) place(r, picture);
+                               });
+}
+
 std::string OrdersKit::RequestedPath(const eng::HttpResponsePtr& response) {
     if (!response || !response->request()) return std::string();
     const std::string& url = response->request()->url();

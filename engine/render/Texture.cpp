@@ -87,7 +87,11 @@ struct TextureBudget {
         releasable.insert(t);
         held += t->rgba_.size();
         madeOrder.push_back(t);
-        if (drawing == std::this_thread::get_id()) {
+        if (drawing != std::this_thread::get_id()) {
+            // Decoded by a worker for the drawing thread to place: counted as
+            // drawn now, so the frames before it is placed do not release it.
+            t->lastDrawn_ = frame.load();
+        } else {
             const unsigned long long now = frame.load();
             while (held > budget && madeOrder.size() > 1) {
                 const Texture* oldest = madeOrder.front();
