@@ -77,9 +77,9 @@ BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond);
 void drawFrames(benchmark::State& state, int parts) {
     auto scene = buildScene(parts);
     eng::SoftwareRenderer r(750, 1334);
-    r.drawTree(scene.get());  // labels render their text once, on first draw
+    eng::drawFrame(r, scene.get());  // labels render their text once, on first draw
     for (auto _ : state) {
-        r.drawTree(scene.get());
+        eng::drawFrame(r, scene.get());
         benchmark::DoNotOptimize(r.buffer().data());
     }
 }
@@ -98,7 +98,7 @@ void BM_FirstFrameWithTextRendering(benchmark::State& state) {
         state.PauseTiming();
         auto scene = buildScene();
         state.ResumeTiming();
-        r.drawTree(scene.get());
+        eng::drawFrame(r, scene.get());
         benchmark::DoNotOptimize(r.buffer().data());
     }
 }

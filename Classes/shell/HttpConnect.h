@@ -31,8 +31,9 @@ public:
     // The setting holding the service base URL, and its shipped value.
     static constexpr const char* kServiceUrlKey = "service-url";
     static constexpr const char* kDefaultServiceUrl = "https://service.fennory.app/";
-    // Seconds a service request may take, the whole exchange. Tests shorten
-    // it with the "service-timeout" setting (seconds), read when sending.
+    // Seconds a service request may take, counted from httpconnect: the wait
+    // in the client's service queue and the whole exchange. Tests shorten it
+    // with the "service-timeout" setting (seconds), read when sending.
     static constexpr double kRequestTimeout = 5.0;
     static constexpr const char* kTimeoutKey = "service-timeout";
     // The setting naming the PEM file of certificate authorities for https

@@ -79,7 +79,7 @@ Size WindowView::windowSize() const {
 
 void WindowView::present(Scene* scene) {
     renderer_.setScale(Stage::instance().scale());
-    renderer_.drawTree(scene);
+    drawFrame(renderer_, scene);
     SDL_UpdateTexture(texture_, nullptr, renderer_.buffer().data(), renderer_.width() * 4);
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);

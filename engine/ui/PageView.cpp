@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/ui/ScrollView.h"
 
 namespace eng {
@@ -160,7 +159,9 @@ void PageView::cancelPageTouches() {
     if (auto w = std::dynamic_pointer_cast<Widget>(source)) w->cancelTouch();
     Node* self = this;
     Node* keepNode = source.get();
-    TouchDispatcher::instance().cancelFor([self, keepNode](Node* n, const TouchListener&) {
+    StageLink* stage = this->stage();
+    if (!stage) return;
+    stage->cancelTouches([self, keepNode](Node* n, const TouchListener&) {
         if (n == self || n == keepNode) return false;
         for (Node* p = n->parent(); p; p = p->parent())
             if (p == self) return true;

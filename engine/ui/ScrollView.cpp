@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -250,7 +249,9 @@ bool ScrollView::onTouchBegan(const Touch& t) {
 void ScrollView::cancelContentTouches() {
     Node* content = container_.get();
     if (!content) return;
-    TouchDispatcher::instance().cancelFor([content](Node* n, const TouchListener&) {
+    StageLink* stage = this->stage();
+    if (!stage) return;
+    stage->cancelTouches([content](Node* n, const TouchListener&) {
         for (Node* p = n; p; p = p->parent())
             if (p == content) return true;
         return false;

@@ -1,12 +1,14 @@
 // The desktop window: mouse events become touches at the right world point,
 // typed text and editing keys reach the focused field, Escape is back. Runs
-// on SDL's offscreen video driver, so no display is needed.
+// on SDL's offscreen video driver, so no display is needed. Where that driver
+// opens no window they are skipped with SDL's reason; under CI=true that fails.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
@@ -53,7 +55,13 @@ protected:
         pinGlLibraries();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         installWindowFactory();
-        if (!Stage::instance().openWindow(750, 1334, "test")) GTEST_SKIP() << "no SDL video driver";
+        if (!Stage::instance().openWindow(750, 1334, "test")) {
+            // Without a window these tests cannot run: CI must have one.
+            const std::string why = std::string("SDL's offscreen driver opened no window: ") + SDL_GetError();
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << why << " (CI=true: the window tests may not be skipped)";
+            GTEST_SKIP() << why;
+        }
         Stage::instance().setDesignResolution(750, 1334, FitPolicy::FixedWidth);
         window_ = dynamic_cast<WindowView*>(Stage::instance().view());
         ASSERT_NE(window_, nullptr);
