@@ -74,7 +74,7 @@ private:
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping
+            if (stop_) return;  // the program ends: pictures still waiting are dropped
             std::function<void()> job = std::move(jobs_.front());
             jobs_.pop_front();
             busy_ = true;
