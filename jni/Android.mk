@@ -97,6 +97,7 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/MyNativeHelper.cpp \
     ../Classes/shell/PagedList.cpp \
     ../Classes/shell/PicCache.cpp \
+    ../Classes/shell/PictureLoader.cpp \
     ../Classes/shell/PublicClassBars.cpp \
     ../Classes/shell/PublicClassCards.cpp \
     ../Classes/shell/PublicClassDialogs.cpp \

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -16,7 +15,7 @@
 #include "shell/AddToCart.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
 
@@ -73,13 +72,10 @@ void addStars(eng::Node* on, double value, int count, float anchorX, const std::
     }
 }
 
-// The cached picture of a path decoded, or null (then it is downloaded).
+// The cached picture of a path, or null (then it is downloaded).
 eng::SpritePtr cachedPicture(const std::string& path, float width, float height) {
-    if (path.empty()) return nullptr;
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    auto bytes = eng::files::read(file);
-    return bytes ? PublicClass::CreSpriteWithData(*bytes, width, height) : nullptr;
+    bool download = false;
+    return PictureLoader::cachedSprite(path, width, height, download);
 }
 
 }  // namespace
@@ -481,34 +477,41 @@ void CaipinMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespons
         return;
     }
     const int t = PublicClass::ToInt(tag);
-    const std::string& bytes = response->data();
+    const std::string url = response->request()->url();
     if (t >= kPagePictureBase) {
         const size_t k = static_cast<size_t>(t - kPagePictureBase);
-        if (k >= m_pictures.size() || response->request()->url() != dataIP + m_pictures[k]) return;
-        auto sprite = PublicClass::CreSpriteWithData(bytes, m_winSize.width, static_cast<float>(m_pagerHeight));
-        if (!sprite) return;
-        PublicClass::savePic(m_pictures[k], bytes.data(), bytes.size());
-        if (!m_pageView) return;
-        if (auto page = m_pageView->page(k)) {
-            sprite->setPosition(0, 0);
-            page->addChild(sprite, 20);
-        }
+        auto wanted = [this, k, url] { return k < m_pictures.size() && url == dataIP + m_pictures[k]; };
+        if (!wanted()) return;
+        PictureLoader::whenDecoded(response, m_pictures[k], PictureLoader::kSave, this, wanted,
+                                   [this, k](const eng::TexturePtr& picture) {
+                                       auto sprite = PictureLoader::stretched(picture, m_winSize.width,
+                                                                              static_cast<float>(m_pagerHeight));
+                                       if (!sprite || !m_pageView) return;
+                                       if (auto page = m_pageView->page(k)) {
+                                           sprite->setPosition(0, 0);
+                                           page->addChild(sprite, 20);
+                                       }
+                                   });
     } else if (t >= kRowPictureBase) {
         const size_t k = static_cast<size_t>(t - kRowPictureBase);
-        if (k >= m_rows.size()) return;
-        const std::string path = PublicClass::Field(fieldsOf(m_rows[k], "|"), 5);
-        if (response->request()->url() != dataIP + path) return;
-        auto sprite = PublicClass::CreSpriteWithData(bytes, 230, 128);
-        if (!sprite) return;
-        PublicClass::savePic(path, bytes.data(), bytes.size());
-        eng::Node* content = container();
-        eng::Node* section = content ? content->childByTag(kIngredientsTag).get() : nullptr;
-        eng::Node* menu = section ? section->childByTag(kRowMenuTag).get() : nullptr;
-        eng::Node* row = menu ? menu->childByTag(t).get() : nullptr;
-        if (!row) return;
-        sprite->setAnchor(0, 0.5f);
-        sprite->setPosition(35, 80);
-        row->addChild(sprite);
+        auto rowPath = [this, k] {
+            return k < m_rows.size() ? PublicClass::Field(fieldsOf(m_rows[k], "|"), 5) : std::string();
+        };
+        auto wanted = [rowPath, url] { return url == dataIP + rowPath(); };
+        if (!wanted()) return;
+        PictureLoader::whenDecoded(response, rowPath(), PictureLoader::kSave, this, wanted,
+                                   [this, t](const eng::TexturePtr& picture) {
+                                       auto sprite = PictureLoader::stretched(picture, 230, 128);
+                                       eng::Node* content = container();
+                                       eng::Node* section =
+                                           content ? content->childByTag(kIngredientsTag).get() : nullptr;
+                                       eng::Node* menu = section ? section->childByTag(kRowMenuTag).get() : nullptr;
+                                       eng::Node* row = menu ? menu->childByTag(t).get() : nullptr;
+                                       if (!row || !sprite) return;
+                                       sprite->setAnchor(0, 0.5f);
+                                       sprite->setPosition(35, 80);
+                                       row->addChild(sprite);
+                                   });
     }
 }
 

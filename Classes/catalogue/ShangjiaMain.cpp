@@ -10,13 +10,13 @@
 #include "shell/AddToCart.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 #include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
@@ -184,8 +184,8 @@ void ShangjiaMain::setHeart(bool filled) {
     if (auto heart = heartSprite(m_favButton.get(), filled)) m_favButton->addChild(heart, 1, kHeartTag);
 }
 
-bool ShangjiaMain::showBanner(const std::string& bytes) {
-    auto banner = PublicClass::CreSpriteWithData(bytes);
+bool ShangjiaMain::showBanner(const eng::TexturePtr& picture) {
+    auto banner = picture && m_header ? eng::Sprite::createWithTexture(picture) : nullptr;
     if (!banner) return false;
     const eng::Size s = banner->contentSize();
     if (s.width <= 0 || s.height <= 0) return false;
@@ -251,12 +251,11 @@ void ShangjiaMain::GetShangjiaInfo(const std::string& reply) {
 
     const std::string bannerPath = PublicClass::Field(f, 9);
     if (!bannerPath.empty()) {
-        const std::string file = PicCache::cachedFilePath(bannerPath);
-        auto bytes = file.empty() ? std::nullopt : eng::files::read(file);
+        bool download = false;
         // A cached banner that cannot be read or shown is downloaded again.
-        if (!bytes || !showBanner(*bytes)) {
+        if (!showBanner(PictureLoader::cached(bannerPath, download))) {
             m_bannerPath = bannerPath;
-            PublicClass::GetPicByHttp(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
+            PictureLoader::download(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
         }
     }
     fillHeader(f);
@@ -289,8 +288,9 @@ void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespo
         return;
     }
     if (!PicCache::logCompletion(response)) return;
-    const std::string& data = response->data();
-    if (showBanner(data)) PublicClass::savePic(m_bannerPath, data.data(), data.size());
+    auto wanted = [this, url = request->url()] { return !m_bannerPath.empty() && url == dataIP + m_bannerPath && m_header; };
+    PictureLoader::whenDecoded(response, m_bannerPath, PictureLoader::kSave, this, wanted,
+                               [this](const eng::TexturePtr& picture) { showBanner(picture); });
 }
 
 // ---- Taps ---------------------------------------------------------------------------

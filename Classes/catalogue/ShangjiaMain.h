@@ -101,8 +101,8 @@ private:
     void buildHeader();
     // The header's rows from the merchant reply's fields.
     void fillHeader(const std::vector<std::string>& f);
-    // Shows picture bytes as the banner; false when they are no picture.
-    bool showBanner(const std::string& bytes);
+    // Shows the picture as the banner; false without one.
+    bool showBanner(const eng::TexturePtr& picture);
     void setHeart(bool filled);
     void setupList();
     void buildBars();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
 #include "shell/AppStyle.h"
@@ -40,9 +41,9 @@ public:
     eng::Node* pictureContainer() const;
 
 private:
-    // Puts decoded picture bytes stretched over W x H into the container;
-    // false when they are no picture.
-    bool placePicture(const std::string& bytes);
+    // Puts the picture stretched over W x H into the container; false
+    // without one.
+    bool placePicture(const eng::TexturePtr& picture);
 
     int m_topBarHeight = 0;
     eng::Size m_winSize;

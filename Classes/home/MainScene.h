@@ -295,8 +295,8 @@ private:
     void removeFeed();
     void startAutoPaging();
     void placeRowPicture(int tag, const eng::TexturePtr& texture);
-    void placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height, const std::string& path,
-                          const eng::TexturePtr& texture, const std::string& bytes);
+    void placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height,
+                          const eng::TexturePtr& texture);
     void openActivityPicture(const std::string& path);
     void openActivityDishes(const std::string& id);
     int m_moveTimer = 0;

@@ -10,6 +10,7 @@
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
+#include "shell/PictureLoader.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
@@ -46,8 +47,8 @@ std::vector<std::string> splitOn(const std::string& text, const char* separator)
 
 // The decoded cached picture of `path` (shared with whatever shows it), else null.
 eng::TexturePtr cachedTexture(const std::string& path) {
-    bool request = false;
-    return PublicClass::CachedPicture(path, request);
+    bool download = false;
+    return PictureLoader::cached(path, download);
 }
 
 eng::SpritePtr stretched(const eng::TexturePtr& texture, float width, float height, float x, float y) {
@@ -239,7 +240,7 @@ std::shared_ptr<eng::LabelItem> MainScene::CreateOneItem2(const std::string& rec
 
 void MainScene::GetPicByHttp(const std::string& path, int tag) {
     m_wantedPictures[tag] = path;
-    PublicClass::GetPicByHttp(path, tag, &MainScene::onHttpRequestCompleted, this);
+    PictureLoader::download(path, tag, &MainScene::onHttpRequestCompleted, this);
 }
 
 void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
@@ -256,24 +257,25 @@ void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
     if (wanted == m_wantedPictures.end()) return;
     const std::string path = wanted->second;
     if (!response->request() || response->request()->url() != dataIP + path) return;
-    m_wantedPictures.erase(wanted);
-
-    eng::TexturePtr texture;
-    if (response->succeeded()) {
-        texture = eng::Texture::fromBytes(response->data());
-        if (!texture) eng::log::write("picture does not decode");
-    }
-    if (t >= kRecommendRowTagBase) {
-        placeRowPicture(t, texture);
-        return;
-    }
-    if (!texture) return;
-    const std::string& bytes = response->data();
-    if (t >= kActivityPictureTagBase) {
-        placePagePicture(m_activityPageView, t - kActivityPictureTagBase, m_activityHeight, path, texture, bytes);
-    } else if (t >= kBannerPictureTagBase) {
-        placePagePicture(m_bannerPageView, t - kBannerPictureTagBase, m_bannerHeight, path, texture, bytes);
-    }
+    auto stillWanted = [this, t, path] {
+        auto w = m_wantedPictures.find(t);
+        return w != m_wantedPictures.end() && w->second == path;
+    };
+    // Page pictures are kept in the cache, the rows' are not.
+    const bool save = t < kRecommendRowTagBase;
+    PictureLoader::whenDecoded(response, path, save, this, stillWanted, [this, t](const eng::TexturePtr& texture) {
+        m_wantedPictures.erase(t);
+        if (t >= kRecommendRowTagBase) {
+            placeRowPicture(t, texture);
+            return;
+        }
+        if (!texture) return;
+        if (t >= kActivityPictureTagBase) {
+            placePagePicture(m_activityPageView, t - kActivityPictureTagBase, m_activityHeight, texture);
+        } else if (t >= kBannerPictureTagBase) {
+            placePagePicture(m_bannerPageView, t - kBannerPictureTagBase, m_bannerHeight, texture);
+        }
+    });
 }
 
 void MainScene::placeRowPicture(int tag, const eng::TexturePtr& texture) {
@@ -294,11 +296,10 @@ void MainScene::placeRowPicture(int tag, const eng::TexturePtr& texture) {
 }
 
 void MainScene::placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height,
-                                 const std::string& path, const eng::TexturePtr& texture, const std::string& bytes) {
+                                 const eng::TexturePtr& texture) {
     if (!view || index < 0) return;
     auto page = view->page(static_cast<size_t>(index));
     if (!page) return;
-    PublicClass::savePic(path, bytes.data(), bytes.size());
     page->addChild(stretched(texture, m_winSize.width, static_cast<float>(height), 0, 0), 20);
 }
 

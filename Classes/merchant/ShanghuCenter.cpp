@@ -11,6 +11,7 @@
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 #include "shell/AppStyle.h"
@@ -268,17 +269,16 @@ void ShanghuCenter::LoadInfoCallBack(const eng::ObjectPtr& reply) {
 
 void ShanghuCenter::showShopPicture() {
     if (m_shopPic.empty()) return;
-    const std::string file = PicCache::cachedFilePath(m_shopPic);
-    const auto cached = file.empty() ? std::nullopt : eng::files::read(file);
+    bool download = false;
     // A cached file that cannot be read, or is no picture, is fetched again.
-    if (cached && !cached->empty() && placeShopPicture(*cached)) return;
-    PublicClass::GetPicByHttp(m_shopPic, kShopPictureRequest, &ShanghuCenter::onHttpRequestCompleted, this);
+    if (placeShopPicture(PictureLoader::cached(m_shopPic, download))) return;
+    PictureLoader::download(m_shopPic, kShopPictureRequest, &ShanghuCenter::onHttpRequestCompleted, this);
 }
 
-bool ShanghuCenter::placeShopPicture(const std::string& bytes) {
+bool ShanghuCenter::placeShopPicture(const eng::TexturePtr& picture) {
     eng::Node* card = headerCard();
     if (!card) return false;
-    auto sprite = PublicClass::CreSpriteWithData(bytes, 100, 100);
+    auto sprite = PictureLoader::stretched(picture, 100, 100);
     if (!sprite) return false;
     sprite->setPosition(38, 231);
     card->removeChildByTag(kShopPictureTag);
@@ -290,9 +290,13 @@ void ShanghuCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
     if (!PicCache::completedWith(response, kShopPictureRequest)) return;
     // Only while the page still shows that shop picture; only what decodes
     // is shown and kept.
-    if (m_shopPic.empty() || !response->request() || response->request()->url() != dataIP + m_shopPic) return;
-    const std::string& data = response->data();
-    if (placeShopPicture(data)) PublicClass::savePic(m_shopPic, data.data(), data.size());
+    if (!response->request()) return;
+    auto wanted = [this, url = response->request()->url()] {
+        return !m_shopPic.empty() && url == dataIP + m_shopPic && headerCard();
+    };
+    if (!wanted()) return;
+    PictureLoader::whenDecoded(response, m_shopPic, PictureLoader::kSave, this, wanted,
+                               [this](const eng::TexturePtr& picture) { placeShopPicture(picture); });
 }
 
 // ---- Listing and unlisting -------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "shell/PictureLoader.h"
 #include "shell/ProgramValues.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
@@ -298,16 +299,17 @@ void GouWuChe::doinit(const std::string& reply) {
 
 void GouWuChe::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response || !response->succeeded() || !m_scrollView) return;
-    const int tag = OrdersKit::RequestedTag(response);
-    const int i = tag - kRowTagBase;
-    eng::Node* rowNode = row(i);
+    const int i = OrdersKit::RequestedTag(response) - kRowTagBase;
     // Tags are reused by every load: place the picture only on a row that
     // still shows the line it was asked for.
-    if (!rowNode || gouwuchegoods[i].picurl != OrdersKit::RequestedPath(response)) return;
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 145, 145);
-    if (!picture) return;
-    picture->setPosition(85, 34);
-    rowNode->addChild(picture, 2);
+    auto rowNode = [this, i, path = OrdersKit::RequestedPath(response)]() -> eng::Node* {
+        eng::Node* r = m_scrollView ? row(i) : nullptr;
+        return r && gouwuchegoods[i].picurl == path ? r : nullptr;
+    };
+    OrdersKit::WhenRowPicture(response, this, rowNode, 145, 145, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(85, 34);
+        r->addChild(picture, 2);
+    });
 }
 
 void GouWuChe::ComputeMoneyAndCountBack(const std::string& reply) {

@@ -12,6 +12,7 @@
 #include "orders/AdressManage.h"
 #include "orders/ChangeSendTime.h"
 #include "orders/OrdersKit.h"
+#include "shell/PictureLoader.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
@@ -339,14 +340,13 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
         eng::log::write("response failed");
         return;
     }
-    if (!m_scrollView || !m_scrollView->container()) return;
-    const int tag = OrdersKit::RequestedTag(response);
-    auto row = m_scrollView->container()->childByTag(tag);
-    if (!row) return;
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 79, 79);
-    if (!picture) return;
-    picture->setPosition(52, 22);
-    row->addChild(picture);
+    auto row = [this, tag = OrdersKit::RequestedTag(response)]() -> eng::Node* {
+        return m_scrollView && m_scrollView->container() ? m_scrollView->container()->childByTag(tag).get() : nullptr;
+    };
+    OrdersKit::WhenRowPicture(response, this, row, 79, 79, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(52, 22);
+        r->addChild(picture);
+    });
 }
 
 void JiesuanCenter::julicallback(const std::string& reply) {

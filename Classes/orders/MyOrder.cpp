@@ -9,6 +9,7 @@
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
 #include "orders/PingJia.h"
+#include "shell/PictureLoader.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
@@ -318,12 +319,14 @@ void MyOrder::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePt
     // Row tags are reused by every reload: the picture goes only to a row
     // that still shows a line with the path it was asked for.
     const int index = PublicClass::ToInt(response->request()->tag());
-    eng::Node* rows = content();
-    if (!rows || index < 0 || static_cast<size_t>(index) >= m_lines.size()) return;
-    if (m_lines[static_cast<size_t>(index)].picurl != OrdersKit::RequestedPath(response)) return;
-    auto row = rows->childByTag(index);
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 145, 143);
-    if (row && picture) placeRowPicture(row.get(), picture);
+    auto row = [this, index, path = OrdersKit::RequestedPath(response)]() -> eng::Node* {
+        eng::Node* rows = content();
+        if (!rows || index < 0 || static_cast<size_t>(index) >= m_lines.size()) return nullptr;
+        if (m_lines[static_cast<size_t>(index)].picurl != path) return nullptr;
+        return rows->childByTag(index).get();
+    };
+    OrdersKit::WhenRowPicture(response, this, row, 145, 143,
+                              [this](eng::Node* r, const eng::SpritePtr& picture) { placeRowPicture(r, picture); });
 }
 
 // ---- Tabs ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "orders/OrdersKit.h"
+#include "shell/PictureLoader.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
@@ -215,11 +216,11 @@ void PingJia::placePicture(const eng::SpritePtr& picture) {
 void PingJia::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response || !response->succeeded() || !response->request()) return;
     if (PublicClass::ToInt(response->request()->tag()) != kPictureTag) return;
-    const std::string& bytes = response->data();
-    auto picture = PublicClass::CreSpriteWithData(bytes, kPictureWidth, kPictureHeight);
-    if (!picture) return;
-    PublicClass::savePic(m_picPath, bytes.data(), bytes.size());
-    placePicture(picture);
+    PictureLoader::whenDecoded(response, m_picPath, PictureLoader::kSave, this, nullptr,
+                               [this](const eng::TexturePtr& texture) {
+                                   if (auto picture = PictureLoader::stretched(texture, kPictureWidth, kPictureHeight))
+                                       placePicture(picture);
+                               });
 }
 
 // ---- Taps ----------------------------------------------------------------------------------

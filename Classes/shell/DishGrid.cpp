@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/CustomMenu.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 
 void DishGrid::setup(eng::Object* screen, eng::Node* parent, Params params, Grid grid) {
@@ -41,19 +42,25 @@ void DishGrid::moveCards(eng::Node* content, size_t count, float dy) {
     }
 }
 
+std::string DishGrid::picturePath(int tag) const {
+    if (tag < 0 || static_cast<size_t>(tag) >= records().size()) return std::string();
+    return DishRecord(record(static_cast<size_t>(tag))).picture;
+}
+
 void DishGrid::placePicture(int tag, const eng::HttpResponsePtr& response) {
-    if (tag < 0 || static_cast<size_t>(tag) >= records().size()) return;
-    const DishRecord dish(record(static_cast<size_t>(tag)));
-    const std::string& path = dish.picture;
+    const std::string path = picturePath(tag);
     // A picture asked for by an earlier list finds another record in its slot.
-    if (!askedFor(response, path)) return;
+    auto wanted = [this, tag, path] { return picturePath(tag) == path && cardFor(container(), tag); };
+    if (!askedFor(response, path) || !wanted()) return;
+    PictureLoader::whenDecoded(response, path, m_grid.savePictures, eng::weakOf(m_screen), wanted,
+                               [this, tag](const eng::TexturePtr& picture) { showPicture(tag, picture); });
+}
+
+void DishGrid::showPicture(int tag, const eng::TexturePtr& picture) {
     eng::Node* card = cardFor(container(), tag);
-    if (!card) return;
-    const std::string& bytes = response->data();
-    auto sprite =
-        PublicClass::CreSpriteWithData(bytes, m_grid.pictureSize.width, m_grid.pictureSize.height);
-    if (!sprite) return;
-    if (m_grid.savePictures) PublicClass::savePic(path, bytes.data(), bytes.size());
+    auto sprite = PictureLoader::stretched(picture, m_grid.pictureSize.width, m_grid.pictureSize.height);
+    if (!card || !sprite) return;
+    const DishRecord dish(record(static_cast<size_t>(tag)));
     auto item = PublicClass::CreMenuItemBySprite(sprite, 0, 0, static_cast<int>(m_grid.picturePosition.x),
                                                  static_cast<int>(m_grid.picturePosition.y), m_grid.pictureTapped);
     item->setUserObject(eng::StringBox::create(dish.dishId));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "shell/PagedList.h"
 #include "shell/DishRecord.h"
 
@@ -47,5 +48,8 @@ protected:
 
 private:
     using PagedList::setup;
+    // The picture path of slot `tag`'s record ("" past the records).
+    std::string picturePath(int tag) const;
+    void showPicture(int tag, const eng::TexturePtr& picture);
     Grid m_grid;
 };

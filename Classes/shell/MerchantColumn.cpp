@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/CustomMenu.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 
 void MerchantColumn::setup(eng::Object* screen, eng::Node* parent, Params params, Column column) {
@@ -82,13 +83,18 @@ void MerchantColumn::showPicture(eng::Node* card, const eng::SpritePtr& picture)
 
 void MerchantColumn::placePicture(int tag, const eng::HttpResponsePtr& response) {
     std::string path;
-    eng::Node* card = cardAwaiting(tag, response, path);
-    if (!card) return;
-    const std::string& bytes = response->data();
-    auto picture = PublicClass::CreSpriteWithData(bytes, 205, 155);
-    if (!picture) return;
-    PublicClass::savePic(path, bytes.data(), bytes.size());
-    showPicture(card, picture);
+    if (!cardAwaiting(tag, response, path)) return;
+    PictureLoader::whenDecoded(
+        response, path, PictureLoader::kSave, eng::weakOf(m_screen),
+        [this, tag, response] {
+            std::string now;
+            return cardAwaiting(tag, response, now) != nullptr;
+        },
+        [this, tag, response](const eng::TexturePtr& texture) {
+            std::string now;
+            eng::Node* card = cardAwaiting(tag, response, now);
+            if (auto picture = PictureLoader::stretched(texture, 205, 155); card && picture) showPicture(card, picture);
+        });
 }
 
 void MerchantColumn::pictureFailed(int tag, const eng::HttpResponsePtr& response) {

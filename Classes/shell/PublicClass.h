@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollView.h"
 #include "shell/DishRecord.h"
 #include "shell/MerchantRecord.h"
+#include "shell/PictureLoader.h"
 
 namespace publicclass_detail {
 // Keeps a template parameter out of deduction, so a handler's class is taken
@@ -488,18 +489,13 @@ public:
     template <class T>
     static void GetPicByHttp(const std::string& path, int tag,
                              void (T::*handler)(eng::HttpClient*, const eng::HttpResponsePtr&), T* target) {
-        eng::WeakObject weak = eng::weakOf(target);
-        GetPicByHttp(
-            path, tag,
-            [weak, handler](eng::HttpClient* c, const eng::HttpResponsePtr& r) {
-                if (auto o = weak.lock()) (static_cast<T*>(o.get())->*handler)(c, r);
-            },
-            weak);
+        PictureLoader::download(path, tag, handler, target);
     }
 
-    // The decoded picture of a record's picture path from the picture cache,
-    // shared with every node showing the same cached file; null when there is
-    // none or it does not decode. `request` tells whether the picture must be
+    // The picture of a record's picture path from the picture cache, shared
+    // with every node showing the same cached file and decoded when first
+    // drawn (PictureLoader::cached); null when there is none or its file is
+    // no picture. `request` tells whether the picture must be
     // downloaded (false for an empty path).
     static eng::TexturePtr CachedPicture(const std::string& path, bool& request);
 

@@ -2,12 +2,10 @@
 #include "shell/PublicClass.h"
 
 #include <charconv>
-#include <unordered_map>
 #include <utility>
 
 #include "shell/CustomMenu.h"
-#include "shell/PicCache.h"
-#include "engine/platform/Files.h"
+#include "shell/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "shell/PublicClassParts.h"
 #include "shell/AppStyle.h"
@@ -26,65 +24,6 @@ std::string fixed(const char* before, double value, int decimals, const char* af
 }
 
 std::string money(float value) { return fixed("¥", static_cast<double>(value), 2); }
-
-// Cards showing the same cached file share one decoded picture instead of
-// each decoding it again and holding its own copy of the pixels (a long
-// list repeats pictures). An entry is found by the file's path and serves
-// only the same version of the file (its identity: a picture saved anew has
-// a new one), so the file is neither read nor compared again; it holds its
-// texture weakly: it lives as long as some card shows it.
-struct Shown {
-    eng::files::Identity identity;
-    std::weak_ptr<eng::Texture> texture;
-};
-
-std::unordered_map<std::string, Shown>& shownPictures() {
-    static std::unordered_map<std::string, Shown> shown;
-    return shown;
-}
-
-eng::TexturePtr decodeShared(const std::string& file, const eng::files::Identity& identity,
-                             const std::string& bytes) {
-    eng::TexturePtr texture = eng::Texture::fromBytes(bytes);
-    if (!texture) return nullptr;
-    auto& shown = shownPictures();
-    if (shown.size() >= 256) {
-        for (auto e = shown.begin(); e != shown.end();) e = e->second.texture.expired() ? shown.erase(e) : ++e;
-    }
-    shown[file] = Shown{identity, texture};
-    return texture;
-}
-
-// The decoded picture of a record's picture path from the cache, or null;
-// `request` tells whether the picture must be downloaded.
-eng::TexturePtr cachedPicture(const std::string& path, bool& request) {
-    request = false;
-    if (path.empty()) return nullptr;
-    request = true;
-    // A name the cache refuses has no cache file: the picture is downloaded.
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    const auto identity = eng::files::identity(file);
-    if (!identity) return nullptr;
-    auto& shown = shownPictures();
-    auto it = shown.find(file);
-    if (it != shown.end() && it->second.identity == *identity) {
-        if (eng::TexturePtr texture = it->second.texture.lock()) {
-            request = false;
-            return texture;
-        }
-    }
-    const auto bytes = eng::files::read(file);
-    if (!bytes) return nullptr;
-    eng::TexturePtr texture = decodeShared(file, *identity, *bytes);
-    if (!texture) {
-        // A broken cache file shows nothing and is fetched again.
-        eng::log::write("cached picture does not decode: " + PicCache::fileNameOf(path));
-        return nullptr;
-    }
-    request = false;
-    return texture;
-}
 
 // One tappable part of a dish card, alone in its own clipped menu at (0, 0).
 void addClipped(eng::Node* card, const eng::MenuItemPtr& item, const eng::Rect& clip) {
@@ -118,7 +57,7 @@ void addDishPicture(eng::Node* card, const DishRecord& dish, int tag, const eng:
                     const PublicClass::CardHandlers& h, float width, float height, int x, int y) {
     const std::string& path = dish.picture;
     bool request = false;
-    eng::TexturePtr texture = cachedPicture(path, request);
+    eng::TexturePtr texture = PictureLoader::cached(path, request);
     if (texture) {
         auto item = PublicClass::CreMenuItemBySprite(scaledTo(texture, width, height), 0, 0, x, y, h.dish);
         setUserText(item.get(), dish.dishId);
@@ -192,7 +131,7 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const MerchantRec
 
     const std::string& path = shop.picture;
     bool request = false;
-    if (eng::TexturePtr texture = cachedPicture(path, request)) {
+    if (eng::TexturePtr texture = PictureLoader::cached(path, request)) {
         auto picture = scaledTo(texture, 205, 155);
         picture->setPosition(25, 140);
         card->addChild(picture);
@@ -254,15 +193,15 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const MerchantRec
 // entry points.
 
 eng::TexturePtr PublicClass::CachedPicture(const std::string& path, bool& request) {
-    return cachedPicture(path, request);
+    return PictureLoader::cached(path, request);
 }
 
 void PublicClass::GetPicByHttp(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                                eng::WeakObject target) {
-    PicCache::download(path, tag, std::move(handler), std::move(target));
+    PictureLoader::download(path, tag, std::move(handler), std::move(target));
 }
 
 // Callers decode the bytes first and save only a picture that decoded.
 void PublicClass::savePic(const std::string& path, const char* data, size_t length) {
-    PicCache::save(path, data, length);
+    PictureLoader::saveNow(path, data, length);
 }

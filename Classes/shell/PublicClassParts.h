@@ -9,6 +9,7 @@
 #include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
 
@@ -39,13 +40,7 @@ inline eng::SpritePtr pictureOrEmpty(const std::string& path, float anchorX, flo
 }
 
 inline eng::SpritePtr scaledTo(const eng::TexturePtr& texture, float width, float height) {
-    eng::SpritePtr s = eng::Sprite::createWithTexture(texture);
-    if (!s) return nullptr;
-    const eng::Size size = s->contentSize();
-    s->setScaleX(width / size.width);
-    s->setScaleY(height / size.height);
-    s->setAnchor(0, 0);
-    return s;
+    return PictureLoader::stretched(texture, width, height);
 }
 
 inline void setUserText(eng::Node* node, const std::string& text) { node->setUserObject(eng::StringBox::create(text)); }
