@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
@@ -146,6 +147,8 @@ void PictureLoader::download(const std::string& path, int tag, eng::HttpRequest:
     HttpConnect::sharedHttpConnectUtil();  // the base URL is read on first use
     auto request = eng::HttpRequest::create(eng::HttpMethod::Get, dataIP + path);
     request->setTag(std::to_string(tag));
+    // Pictures come over their own connections: service requests never wait behind them.
+    request->setLane(eng::HttpLane::Picture);
     request->setMaxReplyBytes(static_cast<size_t>(
         eng::Config::instance().getPositive(PicCache::kMaxPictureKey, PicCache::kMaxPictureBytes)));
     request->setHandler(std::move(handler), std::move(target));
@@ -153,7 +156,7 @@ void PictureLoader::download(const std::string& path, int tag, eng::HttpRequest:
     // Captured by this request alone; service requests keep their own.
     client.setTimeout(PicCache::kDownloadTimeout);
     client.send(request);
-    eng::log::debug("http: GET %s", request->url().c_str());
+    eng::log::debug("http: GET %s", eng::net::urlForLog(request->url()).c_str());
 }
 
 void PictureLoader::whenDecoded(const eng::HttpResponsePtr& response, const std::string& path, bool save,
