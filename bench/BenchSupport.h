@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "bench/GoalVerdict.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 
@@ -56,11 +58,84 @@ inline std::string dishReply(size_t bytes) {
     return reply;
 }
 
+// An order list reply of `n` entries (two dishes per order, fields by "├0┤",
+// entries by "├1┤"); entry i shows picture(i), none when picture is null.
+inline std::string orderReply(int n, std::string (*picture)(int)) {
+    const std::string F = "├0┤";
+    std::string reply;
+    for (int i = 0; i < n; ++i) {
+        if (i) reply += "├1┤";
+        const int cents = 800 + (i * 137) % 5000;
+        char price[16];
+        std::snprintf(price, sizeof price, "%d.%02d", cents / 100, cents % 100);
+        reply += "O" + std::to_string(i / 2) + F + std::to_string(i % 3 == 0 ? -2 : 1) + F + F + F +
+                 (picture ? picture(i) : "") + F + kDishNames[i % 10] + F + price + F + F +
+                 std::to_string(1 + i % 4) + F + "d" + std::to_string(i) + F + "s1" + F + kShopNames[i % 5] + F +
+                 "王小明:13800000001:青岛市市南区香港中路" + std::to_string(i) + "号";
+    }
+    return reply;
+}
+
+// A cart reply of `n` lines of five merchants, four lines each in turn;
+// line i shows "Images/cart/c<i % 200>.jpg".
+inline std::string cartReply(int n) {
+    std::string reply;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) reply += '|';
+        const int shop = (i / 4) % 5;
+        reply += "Images/cart/c" + std::to_string(i % 200) + ".jpg*" + kDishNames[i % 10] + "*" +
+                 std::to_string(8 + i % 40) + ".50*x*" + std::to_string(1 + i % 9) + "*d" + std::to_string(i) + "*" +
+                 std::to_string(5000 + i) + "*" + kShopNames[shop] + "*s" + std::to_string(shop);
+    }
+    return reply;
+}
+
+// The merchant back office's load reply: a shop section (its picture first)
+// and `n` dish records, every third with a higher regular price and every
+// fifth off sale.
+inline std::string backOfficeReply(int n, const std::string& shopPicture = "") {
+    std::string reply = shopPicture + "|青岛人家|12800.50|0|8|22|20|5|50|3|1|600|0^";
+    for (int i = 0; i < n; ++i) {
+        const int cents = 800 + (i * 137) % 5000;
+        const int regular = i % 3 == 0 ? cents + 300 : cents;
+        char record[160];
+        std::snprintf(record, sizeof record, "%sd%d|%s|%d.%02d|%d.%02d|%s", i ? "*" : "", 1000 + i,
+                      kDishNames[i % 10], cents / 100, cents % 100, regular / 100, regular % 100,
+                      i % 5 == 0 ? "-1" : "1");
+        reply += record;
+    }
+    return reply;
+}
+
+// The dish page's reply: a single dish (rows 0) or a set meal of `rows`
+// dishes. With `pictures`, three pager pictures "Images/caipin/pK.jpg" and
+// row k's picture "Images/dish/201506/<k % 200>.jpg"; without, none.
+inline std::string dishPageReply(int rows, bool pictures) {
+    std::vector<std::string> f(25);
+    if (pictures)
+        for (int k = 0; k < 3; ++k) f[static_cast<size_t>(k)] = "Images/caipin/p" + std::to_string(k) + ".jpg";
+    f[3] = "家庭套餐";
+    f[4] = "88.00";
+    f[5] = "1268";
+    f[6] = "326";
+    f[7] = "4.5";
+    f[8] = "1|味道好|128*1|分量足|96*0|包装精美|40*0|送餐快|22";
+    f[9] = std::string(600, 'x');
+    f[16] = "老张家常菜";
+    f[17] = "101";
+    f[21] = rows > 0 ? "4" : "1";
+    for (int i = 0; i < rows; ++i)
+        f[15] += (i ? "*" : "") + std::string(kDishNames[i % 10]) + "|||" + std::to_string(10 + i % 30) + "||" +
+                 (pictures ? "Images/dish/201506/" + std::to_string(i % 200) + ".jpg" : "");
+    std::string out;
+    for (size_t i = 0; i < f.size(); ++i) out += (i ? "^" : "") + f[i];
+    return out;
+}
+
 // ---- Pictures as downloaded -------------------------------------------------------
 
-// A w x h JPEG with some detail, written as `fileName` in the writable
-// directory (where the picture cache looks for it).
-inline void cachePicture(const std::string& fileName, int seed, int w = 300, int h = 260) {
+// A w x h JPEG with some detail, written at `path`.
+inline void writePicture(const std::string& path, int seed, int w, int h) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -70,7 +145,13 @@ inline void cachePicture(const std::string& fileName, int seed, int w = 300, int
             p[2] = static_cast<uint8_t>(((x ^ y) + seed) & 0xFF);
             p[3] = 255;
         }
-    eng::Image::saveJpeg(eng::files::writableDir() + fileName, w, h, rgba.data(), 80);
+    eng::Image::saveJpeg(path, w, h, rgba.data(), 80);
+}
+
+// The same written as `fileName` in the writable directory (where the
+// picture cache looks for it).
+inline void cachePicture(const std::string& fileName, int seed, int w = 300, int h = 260) {
+    writePicture(eng::files::writableDir() + fileName, seed, w, h);
 }
 
 // ---- Ratios to a baseline of the same run -----------------------------------------
@@ -99,8 +180,9 @@ struct Ratio {
 };
 
 // A goal a figure must meet: figure(measured) * scale, or that divided by
-// figure(baseline) when a baseline is named, at most `limit`. Printed after
-// the run with whether it holds.
+// figure(baseline) when a baseline is named, at most `limit` (at least it
+// when `atLeast`). Printed after the run with its verdict (see judge): a
+// goal whose run errored, or whose baseline is 0, MISSES.
 struct Goal {
     std::string label;
     std::string measured;
@@ -109,6 +191,7 @@ struct Goal {
     double scale;          // e.g. 1e3 for seconds shown as milliseconds
     double limit;
     std::string unit;      // of the value ("ms", "MiB", "" for a ratio)
+    bool atLeast = false;
 };
 
 inline std::vector<Goal>& goals() {
@@ -128,12 +211,14 @@ inline void addRatio(Ratio r) { ratios().push_back(std::move(r)); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    // `filtered`: only some benchmarks were asked for, so a goal whose runs
+    // are absent is not judged (otherwise it misses).
+    explicit RatioReporter(bool filtered = false) : benchmark::ConsoleReporter(OO_Tabular), filtered_(filtered) {}
 
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const auto& r : reports)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
+            if (r.run_type == Run::RT_Iteration) runs_[r.benchmark_name()] = r;
     }
 
     void Finalize() override {
@@ -143,53 +228,88 @@ public:
         for (const auto& ratio : ratios()) {
             auto m = runs_.find(ratio.measured), b = runs_.find(ratio.baseline);
             if (m == runs_.end() || b == runs_.end()) continue;  // filtered out
-            const double base = ratio.figure(b->second);
-            if (base == 0) continue;
             if (!header) {
                 out << "\nratios (same run):\n";
                 header = true;
             }
             char line[256];
-            std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
-                          ratio.figure(m->second) / base, ratio.expectation.c_str());
+            const double base = ratio.figure(b->second);
+            if (m->second.error_occurred || b->second.error_occurred || base == 0)
+                std::snprintf(line, sizeof line, "ratio  %-46s %8s   %s\n", ratio.label.c_str(), "-",
+                              m->second.error_occurred || b->second.error_occurred ? "(a run errored)"
+                                                                                   : "(baseline is 0)");
+            else
+                std::snprintf(line, sizeof line, "ratio  %-46s %8.3f   %s\n", ratio.label.c_str(),
+                              ratio.figure(m->second) / base, ratio.expectation.c_str());
             out << line;
         }
         header = false;
         for (const auto& goal : goals()) {
-            auto m = runs_.find(goal.measured);
-            if (m == runs_.end()) continue;
-            double value = goal.figure(m->second) * goal.scale;
-            if (!goal.baseline.empty()) {
-                auto b = runs_.find(goal.baseline);
-                if (b == runs_.end()) continue;
-                const double base = goal.figure(b->second) * goal.scale;
-                if (base == 0) continue;
-                value /= base;
-            }
+            const RunFigure measured = figureOf(goal.measured, goal);
+            const RunFigure baseline = figureOf(goal.baseline, goal);
+            const GoalVerdict v =
+                judge(&measured, goal.baseline.empty() ? nullptr : &baseline, goal.limit, goal.atLeast, filtered_);
+            if (v.state == GoalState::NotJudged) continue;
             if (!header) {
                 out << "\ngoals:\n";
                 header = true;
             }
-            char line[256];
-            std::snprintf(line, sizeof line, "goal   %-46s %8.3f %-3s <= %-8g %s\n", goal.label.c_str(), value,
-                          goal.unit.c_str(), goal.limit, value <= goal.limit ? "holds" : "MISSES");
+            const bool holds = v.state == GoalState::Holds;
+            missed_ = missed_ || !holds;
+            char value[32];
+            if (v.reason.empty())
+                std::snprintf(value, sizeof value, "%8.3f", v.value);
+            else
+                std::snprintf(value, sizeof value, "%8s", "-");
+            char line[512];
+            std::snprintf(line, sizeof line, "goal   %-46s %s %-3s %s %-8g %s%s%s\n", goal.label.c_str(), value,
+                          goal.unit.c_str(), goal.atLeast ? ">=" : "<=", goal.limit, holds ? "holds" : "MISSES",
+                          v.reason.empty() ? "" : "  ", v.reason.c_str());
             out << line;
         }
         out.flush();
     }
 
+    // Whether a goal missed.
+    bool missed() const { return missed_; }
+
 private:
+    RunFigure figureOf(const std::string& name, const Goal& goal) const {
+        RunFigure f;
+        auto it = runs_.find(name);
+        if (name.empty() || it == runs_.end()) return f;
+        f.ran = true;
+        f.errored = it->second.error_occurred;
+        f.error = it->second.error_message;
+        if (!f.errored) f.value = goal.figure(it->second) * goal.scale;
+        return f;
+    }
+
     std::map<std::string, Run> runs_;
+    bool filtered_;
+    bool missed_ = false;
 };
 
-// The main of every app benchmark program.
+// Whether the command line asks for some benchmarks only.
+inline bool filtersBenchmarks(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strncmp(a, "--benchmark_filter=", 19) == 0 && std::strcmp(a + 19, "") != 0 &&
+            std::strcmp(a + 19, ".") != 0 && std::strcmp(a + 19, "all") != 0)
+            return true;
+    }
+    return false;
+}
+
+// The main of every app benchmark program: 1 when a goal misses.
 inline int runWithRatios(int argc, char** argv) {
+    const bool filtered = filtersBenchmarks(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(filtered);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.missed() ? 1 : 0;
 }
 
 }  // namespace bench

@@ -23,27 +23,11 @@ namespace {
 
 constexpr int kW = 750, kH = 1334;
 
-// A shop section and `n` dish records, every third with a higher regular
-// price and every fifth off sale.
-std::string loadReply(int n) {
-    std::string reply = "|青岛人家|12800.50|0|8|22|20|5|50|3|1|600|0^";
-    for (int i = 0; i < n; ++i) {
-        const int cents = 800 + (i * 137) % 5000;
-        const int regular = i % 3 == 0 ? cents + 300 : cents;
-        char record[160];
-        std::snprintf(record, sizeof record, "%sd%d|%s|%d.%02d|%d.%02d|%s", i ? "*" : "", 1000 + i,
-                      bench::kDishNames[i % 10], cents / 100, cents % 100, regular / 100, regular % 100,
-                      i % 5 == 0 ? "-1" : "1");
-        reply += record;
-    }
-    return reply;
-}
-
 struct Engine {
     eng::testkit::Harness harness{eng::Size(kW, kH)};
     std::shared_ptr<eng::OffscreenView> view = std::make_shared<eng::OffscreenView>(eng::Size(kW, kH));
     std::shared_ptr<eng::Scene> scene = eng::Scene::create();
-    std::shared_ptr<eng::StringBox> reply = eng::StringBox::create(loadReply(200));
+    std::shared_ptr<eng::StringBox> reply = eng::StringBox::create(bench::backOfficeReply(200));
 
     Engine() {
         // The screens' own load requests go to a closed loopback port.

@@ -262,12 +262,16 @@ int main(int argc, char** argv) {
                      bench::timeFigure(), "time per frame"});
     bench::addGoal({"200 dish cards, pictures decoded", "BM_DishCards/200/1", "", bench::timeFigure(), 1e3, 1.7,
                     "ms"});
-    bench::addGoal({"first frame of a fresh 200-card grid", "BM_FirstGridFrame/200", "", bench::timeFigure(), 1e3,
-                    16.7, "ms"});
+    // Warm: glyphs and package pictures from earlier iterations, the grid
+    // built untimed (list_screens_bench measures true first visits).
+    bench::addGoal({"first frame of a 200-card grid built untimed", "BM_FirstGridFrame/200", "", bench::timeFigure(),
+                    1e3, 16.7, "ms"});
     bench::addGoal({"frame while scrolling through 200 cards", "BM_ScrollThroughGrid/200", "",
                     bench::counterFigure("per_frame"), 1e3, 16.7, "ms"});
     bench::addGoal({"dish card, 2000 vs 20 per card, decoded", "BM_DishCards/2000/1", "BM_DishCards/20/1", perCard,
                     1, 1.25, ""});
+    bench::addGoal({"merchant card, 2000 vs 20 per card, decoded", "BM_MerchantCards/2000/1",
+                    "BM_MerchantCards/20/1", perCard, 1, 1.25, ""});
     const bench::Figure peak = bench::counterFigure("peak_MiB");
     bench::addGoal({"peak memory, 200 cards built and drawn", "BM_PeakMemory/1/iterations:1", "", peak, 1, 40,
                     "MiB"});

@@ -38,19 +38,6 @@ struct Engine {
     ~Engine() { eng::Config::instance().clear(); }
 };
 
-// Cart lines of five merchants, four lines each in turn.
-std::string cartReply(int n) {
-    std::string reply;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) reply += '|';
-        const int shop = (i / 4) % 5;
-        reply += "Images/cart/c" + std::to_string(i % 200) + ".jpg*" + bench::kDishNames[i % 10] + "*" +
-                 std::to_string(8 + i % 40) + ".50*x*" + std::to_string(1 + i % 9) + "*d" + std::to_string(i) + "*" +
-                 std::to_string(5000 + i) + "*" + bench::kShopNames[shop] + "*s" + std::to_string(shop);
-    }
-    return reply;
-}
-
 std::string handOver(int n) {
     std::string text;
     for (int i = 0; i < n; ++i) {
@@ -66,7 +53,7 @@ void BM_CartList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine e(state.range(1) != 0);
     auto cart = GouWuChe::create();
-    const std::string reply = cartReply(n);
+    const std::string reply = bench::cartReply(n);
     for (auto _ : state) {
         // The list shown before is taken down outside the measure.
         state.PauseTiming();

@@ -15,32 +15,13 @@ namespace {
 
 constexpr int kW = 750, kH = 1334;
 
-std::string dishReply(int rows) {
-    std::vector<std::string> f(25);
-    f[3] = "家庭套餐";
-    f[4] = "88.00";
-    f[5] = "1268";
-    f[6] = "326";
-    f[7] = "4.5";
-    f[8] = "1|味道好|128*1|分量足|96*0|包装精美|40*0|送餐快|22";
-    f[9] = std::string(600, 'x');
-    f[16] = "老张家常菜";
-    f[17] = "101";
-    f[21] = rows > 0 ? "4" : "1";
-    for (int i = 0; i < rows; ++i)
-        f[15] += (i ? "*" : "") + std::string(bench::kDishNames[i % 10]) + "|||" + std::to_string(10 + i % 30) + "||";
-    std::string out;
-    for (size_t i = 0; i < f.size(); ++i) out += (i ? "^" : "") + f[i];
-    return out;
-}
-
 void BM_DishPage(benchmark::State& state) {
     eng::testkit::Harness harness{eng::Size(kW, kH)};
     eng::Stage::instance().runScene(eng::Scene::create());
     harness.frame();
     auto page = CaipinMain::create("d1");
     eng::Stage::instance().runningScene()->addChild(page);
-    const auto reply = eng::StringBox::create(dishReply(static_cast<int>(state.range(0))));
+    const auto reply = eng::StringBox::create(bench::dishPageReply(static_cast<int>(state.range(0)), false));
     for (auto _ : state) page->LoadInfoCallBack(reply);
 }
 

@@ -4,7 +4,8 @@
 // entries and 200 entries must build well inside one 60 Hz frame (16.7 ms).
 //   BM_OrderList/N        N entries (two dishes per order), no pictures
 //   BM_OrderListCached/N  the same with every row's picture in the cache
-//                         (decoded from disk while the list is built)
+//                         (pictures of their real size, 350 x 305, shown
+//                         at 145 x 143; decoded from disk while the list is built)
 //   BM_CouponList/N       N coupons
 // The ratios print the cost per entry at 2000 and 200 entries against 20.
 #include <memory>
@@ -25,23 +26,6 @@ constexpr int kW = 750, kH = 1334;
 constexpr int kPictures = 20;
 
 std::string picturePath(int i) { return "Images/order/o" + std::to_string(i % kPictures) + ".jpg"; }
-
-// `n` order entries, two per order, with or without picture paths.
-std::string orderReply(int n, bool pictures) {
-    const std::string F = "├0┤";
-    std::string reply;
-    for (int i = 0; i < n; ++i) {
-        if (i) reply += "├1┤";
-        const int cents = 800 + (i * 137) % 5000;
-        char price[16];
-        std::snprintf(price, sizeof price, "%d.%02d", cents / 100, cents % 100);
-        reply += "O" + std::to_string(i / 2) + F + std::to_string(i % 3 == 0 ? -2 : 1) + F + F + F +
-                 (pictures ? picturePath(i) : "") + F + bench::kDishNames[i % 10] + F + price + F + F +
-                 std::to_string(1 + i % 4) + F + "d" + std::to_string(i) + F + "s1" + F + bench::kShopNames[i % 5] +
-                 F + "王小明:13800000001:青岛市市南区香港中路" + std::to_string(i) + "号";
-    }
-    return reply;
-}
 
 std::string couponReply(int n) {
     std::string reply;
@@ -65,7 +49,7 @@ struct Engine {
         harness.frame();
     }
     void cachePictures() {
-        for (int i = 0; i < kPictures; ++i) bench::cachePicture(PicCache::fileNameOf(picturePath(i)), i, 145, 143);
+        for (int i = 0; i < kPictures; ++i) bench::cachePicture(PicCache::fileNameOf(picturePath(i)), i, 350, 305);
     }
 };
 
@@ -73,7 +57,7 @@ void orderList(benchmark::State& state, bool cached) {
     Engine e;
     if (cached) e.cachePictures();
     const int n = static_cast<int>(state.range(0));
-    const std::string reply = orderReply(n, cached);
+    const std::string reply = bench::orderReply(n, cached ? picturePath : nullptr);
     auto screen = MyOrder::create(0, 1);
     e.scene->addChild(screen);
     for (auto _ : state) {

@@ -72,7 +72,7 @@ std::unique_ptr<DishGrid> dishGrid(Engine& e) {
     auto grid = std::make_unique<DishGrid>();
     DishGrid::Grid g;
     Screen* s = e.screen.get();
-    g.buildCard = [s](const std::string& r, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
+    g.buildCard = [s](const DishRecord& r, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
         return PublicClass::CreateOneCaiPin2(r, tag, clip, x, y,
                                              PublicClass::BindCard<Screen>(&Screen::Tap, s, &Screen::Picture,
                                                                            &Screen::Tap, &Screen::Tap));
@@ -93,7 +93,7 @@ void BM_MerchantColumnFirstPage(benchmark::State& state) {
     MerchantColumn column;
     MerchantColumn::Column c;
     Screen* s = e.screen.get();
-    c.buildCard = [s](const std::string& r, int tag, int x, int y) -> eng::MenuItemPtr {
+    c.buildCard = [s](const MerchantRecord& r, int tag, int x, int y) -> eng::MenuItemPtr {
         return PublicClass::CreateOneShangjia(r, tag, x, y, &Screen::Tap, s, &Screen::Picture);
     };
     column.setup(s, s, e.params(), c);

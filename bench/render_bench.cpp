@@ -2,6 +2,7 @@
 // in the software renderer, against a baseline of clearing the same buffer
 // and against the same scene drawn by SDL2's own software renderer (the same
 // pictures and label texts as textures, blended, scaled and turned alike).
+// Also a page view of 40000 pages built one page at a time, against 4000.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/PageView.h"
 
 namespace {
 
@@ -77,9 +79,9 @@ BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond);
 void drawFrames(benchmark::State& state, int parts) {
     auto scene = buildScene(parts);
     eng::SoftwareRenderer r(750, 1334);
-    r.drawTree(scene.get());  // labels render their text once, on first draw
+    eng::drawFrame(r, scene.get());  // labels render their text once, on first draw
     for (auto _ : state) {
-        r.drawTree(scene.get());
+        eng::drawFrame(r, scene.get());
         benchmark::DoNotOptimize(r.buffer().data());
     }
 }
@@ -98,7 +100,7 @@ void BM_FirstFrameWithTextRendering(benchmark::State& state) {
         state.PauseTiming();
         auto scene = buildScene();
         state.ResumeTiming();
-        r.drawTree(scene.get());
+        eng::drawFrame(r, scene.get());
         benchmark::DoNotOptimize(r.buffer().data());
     }
 }
@@ -161,6 +163,16 @@ void BM_SdlSoftwareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMillisecond);
 
+void BM_PageViewBuild(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto view = eng::PageView::create(eng::Size(750, 380));
+        for (int i = 0; i < pages; ++i) view->addPage(eng::Layout::create(eng::Size(750, 380)));
+        benchmark::DoNotOptimize(view->pageCount());
+    }
+}
+BENCHMARK(BM_PageViewBuild)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +182,7 @@ int main(int argc, char** argv) {
                     "BM_SdlSoftwareFrame", bench::timeFigure(), 1, 1.5, ""});
     bench::addGoal({"frame of 200 sprites + labels", "BM_DrawFrame200SpritesAndLabels", "", bench::timeFigure(),
                     1e3, 8, "ms"});
+    bench::addRatio({"page view of 40000 pages vs 4000", "BM_PageViewBuild/40000", "BM_PageViewBuild/4000",
+                     bench::timeFigure(), "about 10 to 15: linear in the pages, 100 if quadratic"});
     return bench::runWithRatios(argc, argv);
 }

@@ -171,8 +171,8 @@ void registerAll() {
         const bench::Figure rate = bench::counterFigure("bytes_per_second");
         for (const char* shape : {"Records", "RecordsAndFields"}) {
             const std::string what = std::string(shape) == "Records" ? "records, " : "records+fields, ";
-            bench::addRatio({"split/memchr, " + what + size, "BM_Split" + std::string(shape) + arg,
-                             "BM_Memchr" + std::string(shape) + arg, rate, "bytes/s, baseline >= 0.5"});
+            bench::addGoal({"split/memchr bytes/s, " + what + size, "BM_Split" + std::string(shape) + arg,
+                            "BM_Memchr" + std::string(shape) + arg, rate, 1, 0.5, "", true});
             bench::addRatio({"pieces only/memchr, " + what + size, "BM_PiecesOnly" + std::string(shape) + arg,
                              "BM_Memchr" + std::string(shape) + arg, rate, "bytes/s, the floor's own ratio"});
             bench::addRatio({"split/pieces only, " + what + size, "BM_Split" + std::string(shape) + arg,

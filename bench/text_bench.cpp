@@ -67,7 +67,7 @@ size_t libraryWrap(eng::fonts::Font& f, const std::string& para, float box) {
     std::string line;
     uint32_t cp = 0;
     for (size_t i = 0; i < para.size();) {
-        const size_t len = eng::fonts::decodeUtf8(para, i, cp);
+        const size_t len = eng::decodeUtf8(para, i, cp);
         const std::string next = line + para.substr(i, len);
         if (!line.empty() && f.libraryTextWidth(next) > box) {
             const size_t blank = line.find_last_of(' ');

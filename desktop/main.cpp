@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<eng::OffscreenView> offscreen;
     if (hasDisplay()) {
         eng::installWindowFactory();  // the launch opens the window
+        eng::installWindowMessageBox();
     } else {
         offscreen = std::make_shared<eng::OffscreenView>(frame);
         stage.setView(offscreen);

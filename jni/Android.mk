@@ -19,6 +19,7 @@ LOCAL_SRC_FILES := \
     ../engine/core/Log.cpp \
     ../engine/core/MainQueue.cpp \
     ../engine/core/Split.cpp \
+    ../engine/core/Utf8.cpp \
     ../engine/net/FormData.cpp \
     ../engine/net/HttpClient.cpp \
     ../engine/net/ReplyLimit.cpp \
@@ -41,6 +42,7 @@ LOCAL_SRC_FILES := \
     ../engine/scene/NineSlice.cpp \
     ../engine/scene/Node.cpp \
     ../engine/scene/Sprite.cpp \
+    ../engine/stage/MessageOverlay.cpp \
     ../engine/stage/OffscreenView.cpp \
     ../engine/stage/Stage.cpp \
     ../engine/stage/TouchDispatcher.cpp \
@@ -87,11 +89,15 @@ LOCAL_SRC_FILES := \
     ../Classes/shell/AddToCart.cpp \
     ../Classes/shell/CustomMenu.cpp \
     ../Classes/shell/DishGrid.cpp \
+    ../Classes/shell/DishRecord.cpp \
     ../Classes/shell/HttpConnect.cpp \
+    ../Classes/shell/LoadingSpinner.cpp \
     ../Classes/shell/MerchantColumn.cpp \
+    ../Classes/shell/MerchantRecord.cpp \
     ../Classes/shell/MyNativeHelper.cpp \
     ../Classes/shell/PagedList.cpp \
     ../Classes/shell/PicCache.cpp \
+    ../Classes/shell/PictureLoader.cpp \
     ../Classes/shell/PublicClassBars.cpp \
     ../Classes/shell/PublicClassCards.cpp \
     ../Classes/shell/PublicClassDialogs.cpp \

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/MessageBox.h"
 
 namespace {
@@ -13,8 +15,6 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
-const eng::Color3 kTextColour(52, 52, 52);
-const eng::Color3 kPlaceholderColour(134, 134, 134);
 constexpr int kBoxFontSize = 32;
 constexpr int kBoxMaxChars = 24;
 constexpr int kBoxHeight = 42;
@@ -24,13 +24,10 @@ const char* const kFramePicture = "res/login/shurukuang.png";
 bool IsOneLineOfText(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) return false;
-        const size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
-        if (extra == 9 || i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
+        uint32_t cp = 0;
+        const size_t length = eng::decodeUtf8(s, i, cp);
+        if (length == 0 || cp < 0x20 || cp == 0x7f) return false;
+        i += length;
     }
     return true;
 }
@@ -139,7 +136,7 @@ AccountForm::TopContent AccountForm::CreTopContent(int width, const std::string&
     top.node = eng::Node::create();
     top.node->setAnchor(0, 0);
     top.node->setPosition(0, 0);
-    top.node->addChild(PublicClass::CreLabelTTF(title, 33, kTextColour, 0.5f, 0.5f, width / 2, 40), 1, kTitleTag);
+    top.node->addChild(PublicClass::CreLabelTTF(title, 33, style::kTextDark, 0.5f, 0.5f, width / 2, 40), 1, kTitleTag);
     top.menu = eng::Menu::create();
     top.menu->setPosition(0, 0);
     top.menu->addItem(PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, 58, std::move(onBack), ""));
@@ -155,10 +152,10 @@ eng::SpritePtr AccountForm::CreInputRow(int y, int boxTag, int boxWidth, const s
         frame->setAnchor(0, 0);
         frame->setPosition(0, static_cast<float>(y));
     }
-    auto box = PublicClass::CreEditbox(static_cast<float>(boxWidth), kBoxHeight, nullptr, 23, 40, kTextColour,
-                                       kPlaceholderColour, kBoxMaxChars, kBoxFontSize, kBoxFontSize, "",
-                                       placeholder, masked ? eng::InputFlag::Password : eng::InputFlag::None,
-                                       eng::ReturnType::Done, delegate, mode);
+    auto box = PublicClass::CreEditbox(static_cast<float>(boxWidth), kBoxHeight, nullptr, 23, 40, style::kTextDark,
+                                       style::kTextGrey, kBoxMaxChars, kBoxFontSize, kBoxFontSize, "", placeholder,
+                                       masked ? eng::InputFlag::Password : eng::InputFlag::None, eng::ReturnType::Done,
+                                       delegate, mode);
     frame->addChild(box, 1, boxTag);
     return frame;
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
+#include "shell/AppStyle.h"
 
 class AccountForm {
 public:
@@ -76,7 +77,7 @@ public:
 
     // ---- Builders -----------------------------------------------------------
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTitleTag = 1;
     static constexpr int kCaptionTag = 11;
 

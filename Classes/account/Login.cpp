@@ -10,10 +10,12 @@
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/Menu.h"
 
@@ -23,7 +25,6 @@ using Field = AccountForm::Field;
 
 const eng::Color4 kPageColour(242, 240, 234, 255);
 const eng::Color4 kBarColour(255, 255, 255, 255);
-const eng::Color3 kLinkColour(255, 78, 82);
 
 // Error codes of the two login replies ("LoginCallBack1", "LoginCallBack2").
 const char* const kCodeLoginCodes[3] = {"该用户不存在", "验证码错误", nullptr};
@@ -71,9 +72,9 @@ bool Login::init() {
                                                PublicClass::BindTap(&Login::ClickLogin, this));
 
     auto recovery =
-        PublicClass::CreMenuItemLabel("找回密码", 30, 0, 0, 23, H - 527, &Login::ZhaohuiMima, this, kLinkColour);
+        PublicClass::CreMenuItemLabel("找回密码", 30, 0, 0, 23, H - 527, &Login::ZhaohuiMima, this, style::kPriceRed);
     m_quickSwitchItem = PublicClass::CreMenuItemLabel("手机号快速登录", 30, 1, 0, W - 23, H - 527,
-                                                      &Login::ShoujiQuicklogin, this, kLinkColour);
+                                                      &Login::ShoujiQuicklogin, this, style::kPriceRed);
     auto links = eng::Menu::create({recovery, m_quickSwitchItem, m_agreementItem});
     links->setAnchor(0, 0);
     links->setPosition(0, 0);
@@ -113,7 +114,7 @@ eng::NodePtr Login::CreateTopInfo() {
     AccountForm::TopContent top = AccountForm::CreTopContent(W, m_mode == 1 ? "登录" : "注册",
                                                              PublicClass::BindTap(&Login::menuCloseCallback, this));
     auto pageSwitch = PublicClass::CreMenuItemLabel(m_mode == 1 ? "注册" : "登录", 33, 1, 0.5f, W - 35, 40,
-                                                    &Login::ChangeLoginZhuce, this, kLinkColour);
+                                                    &Login::ChangeLoginZhuce, this, style::kPriceRed);
     top.menu->addItem(pageSwitch, 0, kPageSwitchTag);
     top.node->addChild(top.menu, 1, kTopMenuTag);
     return top.node;
@@ -361,26 +362,36 @@ void Login::textChanged(eng::EditBox* b, const std::string& text) {
 
 void Login::editingEnded(eng::EditBox* b) {
     textChanged(b, b->text());
+    bool passed = true;
     switch (b->tag()) {
         case kPhoneBox:
-        case kRegisterPhoneBox: AccountForm::Check(b, Field::Phone, m_phone); break;
+        case kRegisterPhoneBox: passed = AccountForm::Check(b, Field::Phone, m_phone); break;
         case kSecretBox:
-            if (m_quickLogin)
-                AccountForm::Check(b, Field::Code, m_code);
-            else
-                AccountForm::Check(b, Field::Password, m_password);
+            passed = m_quickLogin ? AccountForm::Check(b, Field::Code, m_code)
+                                  : AccountForm::Check(b, Field::Password, m_password);
             break;
-        case kRegisterPasswordBox: AccountForm::Check(b, Field::Password, m_password); break;
-        case kRegisterCodeBox: AccountForm::Check(b, Field::Code, m_code); break;
-        case kRegisterRepeatBox: AccountForm::Check(b, Field::Repeat, m_repeatPassword, m_password); break;
+        case kRegisterPasswordBox: passed = AccountForm::Check(b, Field::Password, m_password); break;
+        case kRegisterCodeBox: passed = AccountForm::Check(b, Field::Code, m_code); break;
+        case kRegisterRepeatBox:
+            passed = AccountForm::Check(b, Field::Repeat, m_repeatPassword, m_password);
+            break;
         default: break;
     }
+    // Remembers the touch that ended an edit whose check failed (0: none).
+    const eng::TouchDispatcher& touches = eng::TouchDispatcher::instance();
+    m_failedEditTouch = !passed && touches.touching() ? touches.currentTouch().id : 0;
 }
 
 // ---- Taps -------------------------------------------------------------------------
 
 void Login::ClickLogin(eng::Node*) {
     eng::log::write(m_mode == 1 ? "登录" : "注册");
+    // The tap whose touch ended an edit that failed its check: that check
+    // has spoken, nothing is sent.
+    if (m_failedEditTouch != 0 && m_failedEditTouch == eng::TouchDispatcher::instance().currentTouch().id) {
+        m_failedEditTouch = 0;
+        return;
+    }
     if (m_mode == 1) {
         if (m_loginPending) return;
         if (!AccountForm::Check(box(kPhoneBox), Field::Phone, m_phone)) return;
@@ -392,7 +403,8 @@ void Login::ClickLogin(eng::Node*) {
             PublicClass::AppendField(body, "yanzhengma", m_code);
             sendLogin(body, "Default.aspx", "LoginCallBack1", false);
         } else {
-            if (!AccountForm::Check(box(kSecretBox), Field::Password, m_password)) return;
+            // On submit an empty password fails too.
+            if (!AccountForm::Check(box(kSecretBox), Field::NewPassword, m_password)) return;
             body = "type=2";
             PublicClass::AppendField(body, "username", m_phone);
             PublicClass::AppendField(body, "pwd", m_password);
@@ -403,7 +415,7 @@ void Login::ClickLogin(eng::Node*) {
     if (!m_registerButton->isEnabled()) return;
     const AccountForm::Form form{box(kRegisterPhoneBox), box(kRegisterCodeBox), box(kRegisterPasswordBox),
                                  box(kRegisterRepeatBox), m_phone, m_code, m_password, m_repeatPassword};
-    if (!AccountForm::CheckForm(form, Field::Password)) return;
+    if (!AccountForm::CheckForm(form, Field::NewPassword)) return;
     eng::NotificationCenter::instance().observe(this, "LoginCallBack3",
                                                 [this](const eng::ObjectPtr& r) { LoginCallBack3(eng::textOf(r)); });
     m_registerButton->setEnabled(false);

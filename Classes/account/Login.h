@@ -151,4 +151,8 @@ private:
     // Closing: the result is posted once, and a sign-in while another
     // screen covers this one closes it when it is on top again.
     bool m_closing = false;
+    // The touch that ended an edit whose check failed (its message shown,
+    // its box emptied), 0 when none: the submit tap of that same touch sends
+    // nothing and shows nothing more.
+    int m_failedEditTouch = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 
@@ -40,7 +41,7 @@ bool LoginWin::init() {
     auto label = eng::Label::create(text, "the system font", 28,
                                     eng::Size(static_cast<float>(W - 40), static_cast<float>(contentHeight)),
                                     eng::HAlign::Left, eng::VAlign::Top);
-    label->setColor(eng::Color3(52, 52, 52));
+    label->setColor(style::kTextDark);
     label->setAnchor(0, 0);
     label->setPosition(20, 0);
     content->addChild(label, 1, kTextTag);

@@ -44,7 +44,7 @@ bool ActivityCaipin::init(const std::string& activityId) {
     const PublicClass::CardHandlers handlers =
         PublicClass::BindCard(&ActivityCaipin::SelectOneCaipin, this, &ActivityCaipin::onHttpRequestCompleted,
                               &ActivityCaipin::AddGouwuche, &ActivityCaipin::ClickOneShangjia);
-    grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
+    grid.buildCard = [handlers](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) {
         return PublicClass::CreateOneCaiPin2(record, tag, clip, x, y, handlers);
     };
     grid.picturePosition = eng::Vec2(10, 182);
@@ -60,7 +60,7 @@ bool ActivityCaipin::init(const std::string& activityId) {
 
 eng::NodePtr ActivityCaipin::CreateTopInfo() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("活动", PublicClass::BindTap(&ActivityCaipin::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("活动", PublicClass::BindTap(&ActivityCaipin::menuCloseCallback, this), W, H, 2);
     m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ActivityCaipin::ClickGouwuche, this));
     return bar;
 }
@@ -113,41 +113,20 @@ void ActivityCaipin::ClickOneShangjia(eng::Node* sender) {
 void ActivityCaipin::AddGouwuche(eng::Node* sender) {
     if (m_list.m_isMoving) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
-        AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    showLoginGate();
+    m_gate.guard(this, [this] { addToCart(); });
 }
 
 void ActivityCaipin::ClickGouwuche(eng::Node*) {
-    if (islogined) {
-        CatalogueScreens::openCart();
-        return;
-    }
-    m_pendingId.clear();
-    showLoginGate();
+    m_gate.guard(this, [] { CatalogueScreens::openCart(); });
 }
 
-void ActivityCaipin::showLoginGate() {
-    m_gate.show(this, PublicClass::BindTap(&ActivityCaipin::DoNothing, this),
-                PublicClass::BindTap(&ActivityCaipin::ClickGotoLogin, this));
+void ActivityCaipin::addToCart() {
+    AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
 }
 
-void ActivityCaipin::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void ActivityCaipin::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
-void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (!islogined) return;
-    if (!m_pendingId.empty()) {
-        AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    // The gate was opened by the cart button.
-    CatalogueScreens::openCart();
-}
+void ActivityCaipin::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void ActivityCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 

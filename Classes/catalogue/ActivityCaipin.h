@@ -13,12 +13,13 @@
 #include "engine/ui/ScrollView.h"
 #include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
+#include "shell/AppStyle.h"
 
 class ActivityCaipin : public eng::Layer, public eng::ScrollViewDelegate {
 public:
     static constexpr int kBackgroundTag = 100;
     static constexpr int kTopBarTag = 11;
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kCellHeight = 501;
     static constexpr const char* kEmptyText = "暂无此类商品";
 
@@ -57,7 +58,7 @@ public:
     eng::MenuItem* cartButton() const { return m_cartButton.get(); }
 
 private:
-    void showLoginGate();
+    void addToCart();
 
     int m_topHeight = 0;
     eng::Size m_winSize;

@@ -63,7 +63,7 @@ bool CaipinList::init(int category) {
     params.delegate = this;
     DishGrid::Grid grid;
     grid.cellHeight = kCellHeight;
-    grid.buildCard = [this](const std::string& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
+    grid.buildCard = [this](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
         return PublicClass::CreateOneCaiPin2(
             record, tag, clip, x, y,
             PublicClass::BindCard(&CaipinList::SelectOneCaipin, this, &CaipinList::onHttpRequestCompleted,
@@ -111,14 +111,7 @@ void CaipinList::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());
 }
 
-void CaipinList::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (!islogined) return;
-    if (!m_pendingId.empty())
-        addToCart();
-    else
-        CatalogueScreens::openCart();
-}
+void CaipinList::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void CaipinList::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     m_list.onHttpRequestCompleted(response);
@@ -153,29 +146,14 @@ void CaipinList::ClickOneShangjia(eng::Node* sender) {
 void CaipinList::AddGouwuche(eng::Node* sender) {
     if (m_list.m_isMoving || !sender) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined)
-        addToCart();
-    else
-        showLoginGate();
+    m_gate.guard(this, [this] { addToCart(); });
 }
 
 void CaipinList::ClickGouwuche(eng::Node*) {
-    if (islogined) {
-        CatalogueScreens::openCart();
-        return;
-    }
-    m_pendingId.clear();
-    showLoginGate();
+    m_gate.guard(this, [] { CatalogueScreens::openCart(); });
 }
 
-void CaipinList::showLoginGate() {
-    m_gate.show(this, PublicClass::BindTap(&CaipinList::DoNothing, this),
-                PublicClass::BindTap(&CaipinList::ClickGotoLogin, this));
-}
-
-void CaipinList::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void CaipinList::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
 void CaipinList::DoNothing(eng::Node*) { m_gate.close(); }
 

@@ -66,12 +66,11 @@ public:
 private:
     void sendFirstPage();
     void addToCart();
-    void showLoginGate();
 
     int m_category = 0;
     SortBarRule m_sort;
     DishGrid m_list;
-    std::string m_pendingId;  // the dish to add after a login; empty: open the cart
+    std::string m_pendingId;  // the dish its cart icon was tapped on last
     eng::MenuItemPtr m_cartButton;
     LoginGate m_gate;
 };

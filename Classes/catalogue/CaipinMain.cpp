@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -16,16 +15,14 @@
 #include "shell/AddToCart.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
 const eng::Color3 kDark(51, 51, 51);
-const eng::Color3 kInk(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
 const eng::Color3 kRed(255, 98, 84);
-const eng::Color3 kWhite(255, 255, 255);
 const eng::Color4 kBackground(232, 230, 225, 255);
 const eng::Color4 kWhiteLayer(255, 255, 255, 255);
 
@@ -62,7 +59,7 @@ eng::NodePtr picture(const std::string& path, float anchorX, float anchorY, int 
 eng::LabelPtr boxedText(const std::string& text, int width, int height, int x, int y) {
     auto label = eng::Label::create(text, "", 28, eng::Size(static_cast<float>(width), static_cast<float>(height)),
                                     eng::HAlign::Left, eng::VAlign::Top);
-    label->setColor(kGrey);
+    label->setColor(style::kTextGrey);
     label->setAnchor(0.5f, 0.5f);
     label->setPosition(static_cast<float>(x), static_cast<float>(y));
     return label;
@@ -82,13 +79,10 @@ void addStars(eng::Node* on, double value, int count, float anchorX, const std::
     }
 }
 
-// The cached picture of a path decoded, or null (then it is downloaded).
+// The cached picture of a path, or null (then it is downloaded).
 eng::SpritePtr cachedPicture(const std::string& path, float width, float height) {
-    if (path.empty()) return nullptr;
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    auto bytes = eng::files::read(file);
-    return bytes ? PublicClass::CreSpriteWithData(*bytes, width, height) : nullptr;
+    bool download = false;
+    return PictureLoader::cachedSprite(path, width, height, download);
 }
 
 }  // namespace
@@ -132,7 +126,7 @@ bool CaipinMain::init(const std::string& dishId) {
 
     m_topHeight = kTopHeight;
     auto bar = PublicClass::CreLayerColor(kWhiteLayer, W, kTopHeight, 0, H - kTopHeight);
-    bar->addChild(PublicClass::CreLabelTTF("菜品", 33, kInk, 0.5f, 0.5f, W / 2, 40), 1, kTitleTag);
+    bar->addChild(PublicClass::CreLabelTTF("菜品", 33, style::kTextDark, 0.5f, 0.5f, W / 2, 40), 1, kTitleTag);
     background->addChild(bar, 1, kTopBarTag);
 
     CreateBottomInfo();
@@ -159,7 +153,7 @@ void CaipinMain::CreateBottomInfo() {
     auto badge = picture("res/newnew/quan.png", 0.5f, 0.5f, 114, 65);
     badge->setVisible(ordercount >= 1);
     auto count = eng::Label::create(PublicClass::IntToString(ordercount), "", 20);
-    count->setColor(kWhite);
+    count->setColor(style::kWhite);
     count->setPosition(badge->contentSize().width / 2, badge->contentSize().height / 2);
     badge->addChild(count, 1, PublicClass::kBadgeCountTag);
     m_cartButton->addChild(badge, 1, PublicClass::kBadgeTag);
@@ -292,7 +286,7 @@ void CaipinMain::buildInfo(const std::vector<std::string>& f) {
     const int y1 = set ? 88 : 149, y2 = set ? 44 : 102;
     s->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 3), 34, kDark, 0, 0.5f, 30, y1));
     s->addChild(PublicClass::CreLabelTTF("¥" + PublicClass::Field(f, 4), 30, kRed, 0, 0.5f, 30, y2));
-    s->addChild(PublicClass::CreLabelTTF("销量" + PublicClass::Field(f, 5), 30, kGrey, 1, 0.5f, W - 52, y2));
+    s->addChild(PublicClass::CreLabelTTF("销量" + PublicClass::Field(f, 5), 30, style::kTextGrey, 1, 0.5f, W - 52, y2));
     if (set) return;
     s->addChild(PublicClass::CreLabelTTF("难度：", 28, kDark, 0, 0.5f, 30, 38));
     addStars(s, PublicClass::ToDouble(PublicClass::Field(f, 14)), 3, 0.5f,
@@ -314,9 +308,9 @@ void CaipinMain::buildRating(const std::vector<std::string>& f) {
     const double rating = PublicClass::ToDouble(PublicClass::Field(f, 7));
     addStars(s, rating, 5, 0, [](int m) { return eng::Vec2(static_cast<float>(26 * m + 4), 220); });
     s->addChild(PublicClass::CreLabelTTF(formatted("%0.1f分", rating), 28, kRed, 0, 0.5f, 183, 220));
-    s->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 6))) +
-                                             "人评价",
-                                         30, kGrey, 1, 0.5f, W - 50, 220));
+    s->addChild(
+        PublicClass::CreLabelTTF(PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 6))) + "人评价", 30,
+                                 style::kTextGrey, 1, 0.5f, W - 50, 220));
     const std::string chips = PublicClass::Field(f, 8);
     if (chips.empty()) return;
     const std::vector<std::string> records = recordsOf(chips, "*");
@@ -334,7 +328,7 @@ eng::NodePtr CaipinMain::CrePinglun(const std::string& record, float anchorX, fl
     const std::vector<std::string> f = fieldsOf(record, "|");
     auto chip = picture("res/pingjia/labelbg3.png", anchorX, anchorY, x, y);
     const eng::Size s = chip->contentSize();
-    const eng::Color3 colour = PublicClass::Field(f, 0) == "1" ? kRed : kGrey;
+    const eng::Color3 colour = PublicClass::Field(f, 0) == "1" ? kRed : style::kTextGrey;
     chip->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 1) + " " + PublicClass::Field(f, 2), 30, colour,
                                             0.5f, 0.5f, static_cast<int>(s.width / 2),
                                             static_cast<int>(s.height / 2)));
@@ -356,8 +350,8 @@ void CaipinMain::buildFeature(const std::vector<std::string>& f) {
     auto collapseMenu = CustomMenu::create(listClip());
     collapseMenu->setAnchor(0, 0);
     collapseMenu->setPosition(0, 0);
-    auto collapse = PublicClass::CreMenuItemLabel("收起 ^", 30, 0.5f, 0.5f, W / 2, 28, &CaipinMain::ClickCheckAll,
-                                                  this, kGrey);
+    auto collapse = PublicClass::CreMenuItemLabel("收起 ^", 30, 0.5f, 0.5f, W / 2, 28, &CaipinMain::ClickCheckAll, this,
+                                                  style::kTextGrey);
     collapseMenu->addItem(collapse, 0, kCollapseItemTag);
     layer->addChild(collapseMenu);
     layer->setVisible(false);
@@ -367,7 +361,7 @@ void CaipinMain::buildFeature(const std::vector<std::string>& f) {
     expandMenu->setAnchor(0, 0);
     expandMenu->setPosition(0, 0);
     auto expand = PublicClass::CreMenuItemLabel("点击展开全部", 30, 0.5f, 0.5f, W / 2 - 30, 28,
-                                                &CaipinMain::ClickCheckAll, this, kGrey);
+                                                &CaipinMain::ClickCheckAll, this, style::kTextGrey);
     expandMenu->addItem(expand, 0, kExpandItemTag);
     s->addChild(expandMenu, 1, kExpandMenuTag);
 }
@@ -395,10 +389,11 @@ void CaipinMain::buildIngredients(const std::vector<std::string>& f) {
         const int kind = PublicClass::ToInt(e[0]);
         if (kind != previous) {
             y -= 10;
-            list->addChild(PublicClass::CreLabelTTF(kind == 1 ? "主料：" : "辅料：", 30, kInk, 0, 0.5f, 30, y - 22));
+            list->addChild(
+                PublicClass::CreLabelTTF(kind == 1 ? "主料：" : "辅料：", 30, style::kTextDark, 0, 0.5f, 30, y - 22));
             previous = kind;
         }
-        list->addChild(PublicClass::CreLabelTTF(e[1], 30, kGrey, 0, 0.5f, 112, y - 22));
+        list->addChild(PublicClass::CreLabelTTF(e[1], 30, style::kTextGrey, 0, 0.5f, 112, y - 22));
         y -= 44;
     }
 }
@@ -449,8 +444,8 @@ eng::MenuItemPtr CaipinMain::CreBaohancaipin(const std::string& record, int x, i
             PublicClass::GetPicByHttp(id, pictureTag, &CaipinMain::onHttpRequestCompleted, this);
         }
     }
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, kGrey, 0, 0.5f, 285, 122));
-    row->addChild(PublicClass::CreLabelTTF("单价", 30, kGrey, 0, 0.5f, 285, 63));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, style::kTextGrey, 0, 0.5f, 285, 122));
+    row->addChild(PublicClass::CreLabelTTF("单价", 30, style::kTextGrey, 0, 0.5f, 285, 63));
     row->addChild(PublicClass::CreLabelTTF(formatted("¥ %0.2f", PublicClass::ToDouble(PublicClass::Field(f, 3))), 30,
                                            eng::Color3(251, 100, 0), 0, 0.5f, 376, 63));
     return row;
@@ -460,7 +455,7 @@ void CaipinMain::buildShop(const std::vector<std::string>& f) {
     const int W = static_cast<int>(m_winSize.width);
     eng::Node* s = addSection(kShopTag, "res/caipin/shangjiabg.png", 224);
     m_shopId = PublicClass::Field(f, 17);
-    s->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 16), 32, kInk, 0, 0.5f, 176, 155));
+    s->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 16), 32, style::kTextDark, 0, 0.5f, 176, 155));
     const struct {
         int x;
         std::string figure;
@@ -471,8 +466,8 @@ void CaipinMain::buildShop(const std::vector<std::string>& f) {
         {W - 155, PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 20))), "在售菜品"},
     };
     for (const auto& c : columns) {
-        s->addChild(PublicClass::CreLabelTTF(c.figure, 32, kInk, 0.5f, 0.5f, c.x, 62));
-        s->addChild(PublicClass::CreLabelTTF(c.caption, 28, kInk, 0.5f, 0.5f, c.x, 33));
+        s->addChild(PublicClass::CreLabelTTF(c.figure, 32, style::kTextDark, 0.5f, 0.5f, c.x, 62));
+        s->addChild(PublicClass::CreLabelTTF(c.caption, 28, style::kTextDark, 0.5f, 0.5f, c.x, 33));
     }
 }
 
@@ -489,34 +484,41 @@ void CaipinMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespons
         return;
     }
     const int t = PublicClass::ToInt(tag);
-    const std::string& bytes = response->data();
+    const std::string url = response->request()->url();
     if (t >= kPagePictureBase) {
         const size_t k = static_cast<size_t>(t - kPagePictureBase);
-        if (k >= m_pictures.size() || response->request()->url() != dataIP + m_pictures[k]) return;
-        auto sprite = PublicClass::CreSpriteWithData(bytes, m_winSize.width, static_cast<float>(m_pagerHeight));
-        if (!sprite) return;
-        PublicClass::savePic(m_pictures[k], bytes.data(), bytes.size());
-        if (!m_pageView) return;
-        if (auto page = m_pageView->page(k)) {
-            sprite->setPosition(0, 0);
-            page->addChild(sprite, 20);
-        }
+        auto wanted = [this, k, url] { return k < m_pictures.size() && url == dataIP + m_pictures[k]; };
+        if (!wanted()) return;
+        PictureLoader::whenDecoded(response, m_pictures[k], PictureLoader::kSave, this, wanted,
+                                   [this, k](const eng::TexturePtr& picture) {
+                                       auto sprite = PictureLoader::stretched(picture, m_winSize.width,
+                                                                              static_cast<float>(m_pagerHeight));
+                                       if (!sprite || !m_pageView) return;
+                                       if (auto page = m_pageView->page(k)) {
+                                           sprite->setPosition(0, 0);
+                                           page->addChild(sprite, 20);
+                                       }
+                                   });
     } else if (t >= kRowPictureBase) {
         const size_t k = static_cast<size_t>(t - kRowPictureBase);
-        if (k >= m_rows.size()) return;
-        const std::string path = PublicClass::Field(fieldsOf(m_rows[k], "|"), 5);
-        if (response->request()->url() != dataIP + path) return;
-        auto sprite = PublicClass::CreSpriteWithData(bytes, 230, 128);
-        if (!sprite) return;
-        PublicClass::savePic(path, bytes.data(), bytes.size());
-        eng::Node* content = container();
-        eng::Node* section = content ? content->childByTag(kIngredientsTag).get() : nullptr;
-        eng::Node* menu = section ? section->childByTag(kRowMenuTag).get() : nullptr;
-        eng::Node* row = menu ? menu->childByTag(t).get() : nullptr;
-        if (!row) return;
-        sprite->setAnchor(0, 0.5f);
-        sprite->setPosition(35, 80);
-        row->addChild(sprite);
+        auto rowPath = [this, k] {
+            return k < m_rows.size() ? PublicClass::Field(fieldsOf(m_rows[k], "|"), 5) : std::string();
+        };
+        auto wanted = [rowPath, url] { return url == dataIP + rowPath(); };
+        if (!wanted()) return;
+        PictureLoader::whenDecoded(response, rowPath(), PictureLoader::kSave, this, wanted,
+                                   [this, t](const eng::TexturePtr& picture) {
+                                       auto sprite = PictureLoader::stretched(picture, 230, 128);
+                                       eng::Node* content = container();
+                                       eng::Node* section =
+                                           content ? content->childByTag(kIngredientsTag).get() : nullptr;
+                                       eng::Node* menu = section ? section->childByTag(kRowMenuTag).get() : nullptr;
+                                       eng::Node* row = menu ? menu->childByTag(t).get() : nullptr;
+                                       if (!row || !sprite) return;
+                                       sprite->setAnchor(0, 0.5f);
+                                       sprite->setPosition(35, 80);
+                                       row->addChild(sprite);
+                                   });
     }
 }
 
@@ -575,44 +577,24 @@ void CaipinMain::JinruShanghu(eng::Node*) {
     CatalogueScreens::openMerchant(m_shopId);
 }
 
-void CaipinMain::ClickGouwuche(eng::Node*) {
-    if (islogined)
-        CatalogueScreens::openCart();
-    else
-        showLoginGate(1);
-}
+void CaipinMain::ClickGouwuche(eng::Node*) { gate(1, [] { CatalogueScreens::openCart(); }); }
 
-void CaipinMain::AddGouwuche(eng::Node*) {
-    if (islogined)
-        addToCart();
-    else
-        showLoginGate(0);
-}
+void CaipinMain::AddGouwuche(eng::Node*) { gate(0, [this] { addToCart(); }); }
 
 void CaipinMain::addToCart() {
     AddToCart::send(this, m_dishId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
 }
 
-void CaipinMain::showLoginGate(int action) {
-    m_pendingAction = action;
-    m_gate.show(this, PublicClass::BindTap(&CaipinMain::DoNothing, this),
-                PublicClass::BindTap(&CaipinMain::ClickGotoLogin, this));
+void CaipinMain::gate(int action, std::function<void()> run) {
+    if (!islogined) m_pendingAction = action;
+    m_gate.guard(this, std::move(run));
 }
 
-void CaipinMain::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void CaipinMain::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
 void CaipinMain::DoNothing(eng::Node*) { m_gate.close(); }
 
-void CaipinMain::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (!islogined) return;
-    if (m_pendingAction == 0)
-        addToCart();
-    else if (m_pendingAction == 1)
-        CatalogueScreens::openCart();
-}
+void CaipinMain::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void CaipinMain::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());

@@ -6,6 +6,7 @@
 // then the ingredients and the cooking steps of a dish or the dishes of a set
 // meal, and the shop. The bottom bar opens the shop and the cart and adds the
 // dish to the cart, behind the login gate while nobody is signed in.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class CaipinMain : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -51,7 +53,7 @@ public:
     static constexpr int kPagePictureBase = 5000;
     static constexpr int kRowPictureBase = 1000;
 
-    static constexpr int kTopHeight = 116;
+    static constexpr int kTopHeight = style::kTopBarHeight;
     static constexpr int kPagerHeight = 752;
     static constexpr int kBottomHeight = 88;
 
@@ -116,7 +118,9 @@ private:
     void buildSetMeal(const std::vector<std::string>& f);
     void buildShop(const std::vector<std::string>& f);
     void addToCart();
-    void showLoginGate(int action);
+    // Runs `run` now, or after a sign-in through the gate (`action` is its
+    // kind: 0 add this dish, 1 open the cart).
+    void gate(int action, std::function<void()> run);
     // Where the page's menus take touches: the visible list between the bars.
     eng::Rect listClip() const;
 

@@ -5,7 +5,26 @@
 #include "account/Login.h"
 #include "engine/stage/Stage.h"
 #include "shell/AddToCart.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
+
+void LoginGate::guard(eng::Node* layer, std::function<void()> action, eng::MenuItem::Handler onCancel,
+                      eng::MenuItem::Handler onOk) {
+    if (islogined) {
+        if (action) action();
+        return;
+    }
+    m_kept = std::move(action);
+    show(layer, std::move(onCancel), std::move(onOk));
+}
+
+void LoginGate::afterLogin(eng::Object* screen) {
+    loginClosed(screen);
+    if (!islogined) return;
+    std::function<void()> action = std::move(m_kept);
+    m_kept = nullptr;
+    if (action) action();
+}
 
 void LoginGate::show(eng::Node* layer, eng::MenuItem::Handler onCancel, eng::MenuItem::Handler onOk) {
     close();

@@ -10,6 +10,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 std::shared_ptr<eng::Scene> Search::scene(std::string text) {
     auto s = eng::Scene::create();
@@ -42,14 +43,13 @@ bool Search::init(const std::string& text) {
     menu->setAnchor(0, 0);
     menu->setPosition(0, 0);
     addChild(menu, 2, kHistoryMenuTag);
-    const eng::Color3 ink(52, 52, 52);
     for (const auto& word : words) {
         if (word.empty()) continue;
         m_rowOffset += 100;
         auto row = PublicClass::CreMenuItemLayer(eng::Color4(255, 255, 255, 255), W, 90, 0, H - m_rowOffset, "",
                                                  &Search::ClickOneType, this);
         row->setUserObject(eng::StringBox::create(word));
-        row->addChild(PublicClass::CreLabelTTF(word, 34, ink, 0, 0.5f, 35, 45));
+        row->addChild(PublicClass::CreLabelTTF(word, 34, style::kTextDark, 0, 0.5f, 35, 45));
         menu->addItem(row);
     }
     return true;

@@ -6,10 +6,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace {
-const eng::Color3 kInk(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
 }  // namespace
 
 std::string SearchBar::kindName(int kind) { return kind == kDishes ? "菜品" : "商家"; }
@@ -20,8 +19,9 @@ SearchBar::Parts SearchBar::build(eng::Node* content, int x, int kind, int switc
     Parts parts;
     parts.kindSwitch = PublicClass::CreMenuItemByImage("res/newnew/searchtype.png", 0, 0, x, 0, std::move(onSwitch), "");
     const int switchWidth = static_cast<int>(parts.kindSwitch->contentSize().width);
-    parts.kindSwitch->addChild(PublicClass::CreLabelTTF(kindName(kind), 27, kInk, 0.5f, 0.5f, switchWidth / 2 - 9, 39),
-                               1, kSwitchTag);
+    parts.kindSwitch->addChild(
+        PublicClass::CreLabelTTF(kindName(kind), 27, style::kTextDark, 0.5f, 0.5f, switchWidth / 2 - 9, 39), 1,
+        kSwitchTag);
     auto switchMenu = eng::Menu::create();
     switchMenu->setAnchor(0, 0);
     switchMenu->setPosition(0, 0);
@@ -35,9 +35,9 @@ SearchBar::Parts SearchBar::build(eng::Node* content, int x, int kind, int switc
         field->setPosition(static_cast<float>(x), 0);
     }
     const float fieldWidth = field->contentSize().width;
-    parts.editBox = PublicClass::CreEditbox(fieldWidth, 42, nullptr, 0, 39, kInk, kGrey, 24, 36, 36, text, placeholder,
-                                            eng::InputFlag::Sensitive, eng::ReturnType::Done, delegate,
-                                            eng::InputMode::SingleLine);
+    parts.editBox = PublicClass::CreEditbox(fieldWidth, 42, nullptr, 0, 39, style::kTextDark, style::kTextGrey, 24, 36,
+                                            36, text, placeholder, eng::InputFlag::Sensitive, eng::ReturnType::Done,
+                                            delegate, eng::InputMode::SingleLine);
     field->addChild(parts.editBox, 1, kEditBoxTag);
     content->addChild(field);
     x += static_cast<int>(fieldWidth);

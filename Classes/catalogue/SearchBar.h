@@ -9,6 +9,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
+#include "shell/AppStyle.h"
 
 class SearchBar {
 public:
@@ -21,7 +22,7 @@ public:
     static constexpr int kDishOptionTag = 12;
     static constexpr int kMerchantOptionTag = 13;
     static constexpr int kCatcherTag = 1234;
-    static constexpr int kBarHeight = 116;
+    static constexpr int kBarHeight = style::kTopBarHeight;
 
     // "菜品" or "商家".
     static std::string kindName(int kind);

@@ -11,6 +11,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/AddToCart.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace {
 const std::vector<std::string> kSorts = {"综合", "销量", "评价", "价格"};
@@ -41,7 +42,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     const int W = static_cast<int>(win.width), H = static_cast<int>(win.height);
 
     addChild(PublicClass::CreLayerColor(eng::Color4(232, 230, 225, 255), W, H, 0, 0));
-    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, 116, 0, H - 116);
+    auto bar = PublicClass::CreLayerColor(eng::Color4(255, 255, 255, 255), W, style::kTopBarHeight, 0, H - style::kTopBarHeight);
     auto content = CreateTopInfo();
     bar->addChild(content, 2, kTopContentTag);
     addChild(bar, 2, kTopBarTag);
@@ -61,7 +62,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     dishParams.emptyText = "附近无此类" + SearchBar::kindName(kDishes);
     dishParams.nextPageBody = [this](int page) { return listBody(kDishes, page, true); };
     DishGrid::Grid grid;
-    grid.buildCard = [this](const std::string& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
+    grid.buildCard = [this](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) -> eng::NodePtr {
         return PublicClass::CreateOneCaiPin2(
             record, tag, clip, x, y,
             PublicClass::BindCard(&SearchCaipin::SelectOneCaipin, this, &SearchCaipin::onHttpRequestCompleted,
@@ -75,7 +76,7 @@ bool SearchCaipin::init(int mode, const std::string& keyword) {
     merchantParams.moreAbove = 4;
     merchantParams.nextPageBody = [this](int page) { return listBody(kMerchants, page, true); };
     MerchantColumn::Column column;
-    column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
+    column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> eng::MenuItemPtr {
         return PublicClass::CreateOneShangjia(record, tag, x, y, &SearchCaipin::SelectOneShangjia, this,
                                               &SearchCaipin::onHttpRequestCompleted);
     };
@@ -154,10 +155,7 @@ void SearchCaipin::AddGouwucheCallBack(const eng::ObjectPtr& reply) {
     AddToCart::handleReply(this, eng::textOf(reply), m_cartButton.get());
 }
 
-void SearchCaipin::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) addToCart();
-}
+void SearchCaipin::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void SearchCaipin::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     list().onHttpRequestCompleted(response);
@@ -216,17 +214,10 @@ void SearchCaipin::SelectOneShangjia(eng::Node* sender) {
 void SearchCaipin::AddGouwuche(eng::Node* sender) {
     if (list().m_isMoving || !sender) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
-        addToCart();
-        return;
-    }
-    m_gate.show(this, PublicClass::BindTap(&SearchCaipin::DoNothing, this),
-                PublicClass::BindTap(&SearchCaipin::ClickGotoLogin, this));
+    m_gate.guard(this, [this] { addToCart(); });
 }
 
-void SearchCaipin::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void SearchCaipin::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
 void SearchCaipin::DoNothing(eng::Node*) { m_gate.close(); }
 

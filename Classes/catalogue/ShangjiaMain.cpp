@@ -10,19 +10,18 @@
 #include "shell/AddToCart.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
 namespace {
 
-const eng::Color3 kWhite(255, 255, 255);
-const eng::Color3 kFeeRed(255, 100, 78);
 const eng::Color4 kBackground(232, 230, 225, 255);
 
 const char* const kShopScript = "fennory.aspx";
@@ -91,7 +90,7 @@ bool ShangjiaMain::init(const std::string& shopId) {
 
 void ShangjiaMain::buildTopBar() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("商家主页", PublicClass::BindTap(&ShangjiaMain::menuCloseCallback, this), W, H, 2);
     addChild(bar, 2, kTopBarTag);
     m_cartButton = catalogue::addCartButton(bar.get(), PublicClass::BindTap(&ShangjiaMain::ClickGouwuche, this));
 }
@@ -105,7 +104,7 @@ void ShangjiaMain::setupList() {
     const PublicClass::CardHandlers handlers =
         PublicClass::BindCard<ShangjiaMain>(&ShangjiaMain::SelectOneCaipin, this, &ShangjiaMain::onHttpRequestCompleted,
                                             &ShangjiaMain::AddGouwuche, nullptr);
-    grid.buildCard = [handlers](const std::string& record, int tag, const eng::Rect& clip, int x, int y) {
+    grid.buildCard = [handlers](const DishRecord& record, int tag, const eng::Rect& clip, int x, int y) {
         return PublicClass::CreateOneCaiPin3(record, tag, clip, x, y, handlers);
     };
     // Downloaded pictures show 350 x 315 from (0, 110) and go into the cache.
@@ -131,7 +130,7 @@ void ShangjiaMain::fillHeader(const std::vector<std::string>& f) {
         if (node) header->addChild(node, z);
     };
     add(PublicClass::CreSprite("res/shangjia/dianjia.png", 0.5f, 0.5f, 70, 135));
-    add(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 34, kWhite, 0, 0.5f, 95, 135));
+    add(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 34, style::kWhite, 0, 0.5f, 95, 135));
 
     const double r = PublicClass::ToDouble(PublicClass::Field(f, 1));
     for (int i = 1; i <= 5; ++i) {
@@ -142,10 +141,10 @@ void ShangjiaMain::fillHeader(const std::vector<std::string>& f) {
         else if (r > i - 1)
             add(PublicClass::CreSprite("res/newnew/xinghalf.png", 0.5f, 0.5f, x, 78));
     }
-    add(PublicClass::CreLabelTTF(formatted("%0.1f分", r), 26, kWhite, 0.5f, 0.5f, 250, 78));
+    add(PublicClass::CreLabelTTF(formatted("%0.1f分", r), 26, style::kWhite, 0.5f, 0.5f, 250, 78));
     add(PublicClass::CreLabelTTF(
-        "销量：" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 2))) + "份", 26, kWhite, 0, 0.5f,
-        315, 78));
+        "销量：" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 2))) + "份", 26, style::kWhite, 0,
+        0.5f, 315, 78));
 
     m_favButton = PublicClass::CreMenuItemLayerTouming(eng::Color4(0, 0, 0, 0), 123, 114, 588, 74, "",
                                                        &ShangjiaMain::doshoucang, this);
@@ -154,21 +153,22 @@ void ShangjiaMain::fillHeader(const std::vector<std::string>& f) {
     header->addChild(favMenu, 20);
     setHeart(islogined && PublicClass::Field(f, 10) == "1");
 
-    auto distance = PublicClass::CreLabelTTF("距离：" + PublicClass::Field(f, 3) + "m", 24, kWhite, 1, 0.5f, 730, 78);
+    auto distance =
+        PublicClass::CreLabelTTF("距离：" + PublicClass::Field(f, 3) + "m", 24, style::kWhite, 1, 0.5f, 730, 78);
     add(distance);
     add(PublicClass::CreSprite("res/shangjia/juli.png", 1, 0.5f, 720 - static_cast<int>(distance->contentSize().width),
                                78));
     add(PublicClass::CreLabelTTF("营业：" + PublicClass::Field(f, 4) + ":00-" + PublicClass::Field(f, 5) + ":00", 24,
-                                 kWhite, 0, 0.5f, 60, 30));
+                                 style::kWhite, 0, 0.5f, 60, 30));
 
     // The terms line, laid right to left from x 730 by the labels' widths:
     // 起送价¥[6],配送费¥[7],满[8]免外送费.
     const std::pair<std::string, eng::Color3> terms[] = {
-        {",满" + PublicClass::Field(f, 8) + "免外送费", kWhite},
-        {"¥" + PublicClass::Field(f, 7), kFeeRed},
-        {",配送费", kWhite},
-        {"¥" + PublicClass::Field(f, 6), kFeeRed},
-        {"起送价", kWhite},
+        {",满" + PublicClass::Field(f, 8) + "免外送费", style::kWhite},
+        {"¥" + PublicClass::Field(f, 7), style::kAccent},
+        {",配送费", style::kWhite},
+        {"¥" + PublicClass::Field(f, 6), style::kAccent},
+        {"起送价", style::kWhite},
     };
     int right = 730;
     for (const auto& term : terms) {
@@ -184,15 +184,15 @@ void ShangjiaMain::setHeart(bool filled) {
     if (auto heart = heartSprite(m_favButton.get(), filled)) m_favButton->addChild(heart, 1, kHeartTag);
 }
 
-bool ShangjiaMain::showBanner(const std::string& bytes) {
-    auto banner = PublicClass::CreSpriteWithData(bytes);
+bool ShangjiaMain::showBanner(const eng::TexturePtr& picture) {
+    auto banner = picture && m_header ? eng::Sprite::createWithTexture(picture) : nullptr;
     if (!banner) return false;
     const eng::Size s = banner->contentSize();
     if (s.width <= 0 || s.height <= 0) return false;
     banner->setScaleX(750 / s.width);
     banner->setScaleY(315 / s.height);
     banner->setAnchor(0.5f, 0.5f);
-    banner->setPosition(m_winSize.width / 2, static_cast<float>(kHeaderHeight / 2));
+    banner->setPosition(m_winSize.width / 2, kHeaderHeight / 2.0f);
     m_header->removeChildByTag(kBannerTag);
     m_header->addChild(banner, 1, kBannerTag);
     return true;
@@ -251,12 +251,11 @@ void ShangjiaMain::GetShangjiaInfo(const std::string& reply) {
 
     const std::string bannerPath = PublicClass::Field(f, 9);
     if (!bannerPath.empty()) {
-        const std::string file = PicCache::cachedFilePath(bannerPath);
-        auto bytes = file.empty() ? std::nullopt : eng::files::read(file);
+        bool download = false;
         // A cached banner that cannot be read or shown is downloaded again.
-        if (!bytes || !showBanner(*bytes)) {
+        if (!showBanner(PictureLoader::cached(bannerPath, download))) {
             m_bannerPath = bannerPath;
-            PublicClass::GetPicByHttp(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
+            PictureLoader::download(bannerPath, kBannerPictureTag, &ShangjiaMain::onHttpRequestCompleted, this);
         }
     }
     fillHeader(f);
@@ -289,8 +288,9 @@ void ShangjiaMain::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpRespo
         return;
     }
     if (!PicCache::logCompletion(response)) return;
-    const std::string& data = response->data();
-    if (showBanner(data)) PublicClass::savePic(m_bannerPath, data.data(), data.size());
+    auto wanted = [this, url = request->url()] { return !m_bannerPath.empty() && url == dataIP + m_bannerPath && m_header; };
+    PictureLoader::whenDecoded(response, m_bannerPath, PictureLoader::kSave, this, wanted,
+                               [this](const eng::TexturePtr& picture) { showBanner(picture); });
 }
 
 // ---- Taps ---------------------------------------------------------------------------
@@ -305,42 +305,26 @@ void ShangjiaMain::SelectOneCaipin(eng::Node* sender) {
 void ShangjiaMain::AddGouwuche(eng::Node* sender) {
     if (m_list.m_isMoving) return;
     m_pendingId = eng::textOf(sender->userObject());
-    if (islogined) {
+    m_gate.guard(this, [this] {
         AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-        return;
-    }
-    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin, this));
+    });
 }
 
-void ShangjiaMain::ClickGotoLogin(eng::Node*) {
-    m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin(v); });
-}
+void ShangjiaMain::ClickGotoLogin(eng::Node*) { m_gate.openLogin(this); }
 
-void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) AddToCart::send(this, m_pendingId, [this](const eng::ObjectPtr& r) { AddGouwucheCallBack(r); });
-}
+void ShangjiaMain::AfterLogin(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
 void ShangjiaMain::doshoucang(eng::Node*) {
-    if (islogined) {
-        sendToggle();
-        return;
-    }
-    showLoginGate(PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin2, this));
+    m_gate.guard(this, [this] { sendToggle(); }, PublicClass::BindTap(&ShangjiaMain::DoNothing, this),
+                 PublicClass::BindTap(&ShangjiaMain::ClickGotoLogin2, this));
 }
 
 void ShangjiaMain::ClickGotoLogin2(eng::Node*) {
     m_gate.openLogin(this, [this](const eng::ObjectPtr& v) { AfterLogin2(v); });
 }
 
-void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) {
-    LoginGate::loginClosed(this);
-    if (islogined) sendToggle();
-}
+void ShangjiaMain::AfterLogin2(const eng::ObjectPtr&) { m_gate.afterLogin(this); }
 
-void ShangjiaMain::showLoginGate(eng::MenuItem::Handler onOk) {
-    m_gate.show(this, PublicClass::BindTap(&ShangjiaMain::DoNothing, this), std::move(onOk));
-}
 
 void ShangjiaMain::DoNothing(eng::Node*) { m_gate.close(); }
 

@@ -20,6 +20,7 @@
 #include "catalogue/LoginGate.h"
 #include "shell/DishGrid.h"
 #include "shell/SortBarRule.h"
+#include "shell/AppStyle.h"
 
 class ShangjiaMain : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -36,7 +37,7 @@ public:
     // The banner's picture request.
     static constexpr int kBannerPictureTag = 9999;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kHeaderHeight = 315;
     static constexpr int kCategoryBarHeight = 68;
     static constexpr int kSortBarHeight = 84;
@@ -100,14 +101,13 @@ private:
     void buildHeader();
     // The header's rows from the merchant reply's fields.
     void fillHeader(const std::vector<std::string>& f);
-    // Shows picture bytes as the banner; false when they are no picture.
-    bool showBanner(const std::string& bytes);
+    // Shows the picture as the banner; false without one.
+    bool showBanner(const eng::TexturePtr& picture);
     void setHeart(bool filled);
     void setupList();
     void buildBars();
     void sendToggle();
     void requestFirstPage();
-    void showLoginGate(eng::MenuItem::Handler onOk);
 
     int m_topHeight = 0;
     std::string m_shopId;

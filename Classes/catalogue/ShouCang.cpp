@@ -38,7 +38,7 @@ bool ShouCang::init() {
     // The more row stands under every non-empty first page.
     params.moreAbove = -1;
     MerchantColumn::Column column;
-    column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
+    column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> eng::MenuItemPtr {
         return PublicClass::CreateOneShangjia(record, tag, x, y, &ShouCang::ClickOneShangjia, this,
                                               &ShouCang::onHttpRequestCompleted);
     };
@@ -51,7 +51,7 @@ bool ShouCang::init() {
 
 eng::NodePtr ShouCang::CreateTopInfo() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
-    auto bar = TopBar::create("我的收藏", PublicClass::BindTap(&ShouCang::menuCloseCallback, this), W, H);
+    auto bar = TopBar::create("我的收藏", PublicClass::BindTap(&ShouCang::menuCloseCallback, this), W, H, 2);
     return bar;
 }
 

@@ -10,12 +10,13 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
 #include "shell/MerchantColumn.h"
+#include "shell/AppStyle.h"
 
 class ShouCang : public eng::Layer, public eng::ScrollViewDelegate {
 public:
     static constexpr int kBackgroundTag = 100;
     static constexpr int kTopBarTag = 11;
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr const char* kEmptyText = "暂无收藏";
 
     ~ShouCang() override;

@@ -1,9 +1,10 @@
 #include "home/ActivityPic.h"
 
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 
@@ -51,8 +52,7 @@ eng::NodePtr ActivityPic::CreateTopInfo() {
     auto node = eng::Node::create();
     node->setAnchor(0, 0);
     node->setPosition(0, 0);
-    node->addChild(PublicClass::CreLabelTTF("活动", 33, eng::Color3(52, 52, 52), 0.5f, 0.5f, W / 2,
-                                            m_topBarHeight / 2 - 18),
+    node->addChild(PublicClass::CreLabelTTF("活动", 33, style::kTextDark, 0.5f, 0.5f, W / 2, m_topBarHeight / 2 - 18),
                    1, kTitleTag);
     auto back = PublicClass::CreMenuItemByImage("res/all/all_back.png", 0, 0.5f, 0, m_topBarHeight / 2,
                                                 &ActivityPic::menuCloseCallback, this, "");
@@ -70,16 +70,15 @@ void ActivityPic::LoadInfoCallBack(const std::string& path) {
     addChild(view, 1, kScrollViewTag);
     if (path.empty()) return;
 
-    const std::string file = PicCache::cachedFilePath(path);
-    auto cached = file.empty() ? std::nullopt : eng::files::read(file);
-    if (cached && placePicture(*cached)) return;
-    PublicClass::GetPicByHttp(path, kPictureTag, &ActivityPic::onHttpRequestCompleted, this);
+    bool download = false;
+    if (placePicture(PictureLoader::cached(path, download))) return;
+    PictureLoader::download(path, kPictureTag, &ActivityPic::onHttpRequestCompleted, this);
 }
 
-bool ActivityPic::placePicture(const std::string& bytes) {
+bool ActivityPic::placePicture(const eng::TexturePtr& picture) {
     eng::Node* container = pictureContainer();
     if (!container) return false;
-    auto sprite = PublicClass::CreSpriteWithData(bytes, m_winSize.width, m_winSize.height);
+    auto sprite = PictureLoader::stretched(picture, m_winSize.width, m_winSize.height);
     if (!sprite) return false;
     sprite->setPosition(0, 0);
     container->addChild(sprite);
@@ -94,7 +93,10 @@ eng::Node* ActivityPic::pictureContainer() const {
 // ---- Replies ----------------------------------------------------------------------
 
 void ActivityPic::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
-    if (PicCache::completedWith(response, kPictureTag)) placePicture(response->data());
+    // A downloaded activity picture is shown, not kept.
+    if (PicCache::completedWith(response, kPictureTag))
+        PictureLoader::whenDecoded(response, std::string(), PictureLoader::kDoNotSave, this, nullptr,
+                                   [this](const eng::TexturePtr& picture) { placePicture(picture); });
 }
 
 // ---- Taps ----------------------------------------------------------------------------

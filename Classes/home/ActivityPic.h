@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class ActivityPic : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -19,7 +21,7 @@ public:
     static constexpr int kScrollViewTag = 20;
     // The download's request tag.
     static constexpr int kPictureTag = 11;
-    static constexpr int kTopBarHeightValue = 116;
+    static constexpr int kTopBarHeightValue = style::kTopBarHeight;
 
     // `path` is the picture's path below the service base URL.
     static std::shared_ptr<eng::Scene> scene(const std::string& path);
@@ -39,9 +41,9 @@ public:
     eng::Node* pictureContainer() const;
 
 private:
-    // Puts decoded picture bytes stretched over W x H into the container;
-    // false when they are no picture.
-    bool placePicture(const std::string& bytes);
+    // Puts the picture stretched over W x H into the container; false
+    // without one.
+    bool placePicture(const eng::TexturePtr& picture);
 
     int m_topBarHeight = 0;
     eng::Size m_winSize;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/scene/Node.h"
+#include "shell/AppStyle.h"
 
 class ChangeCity : public eng::Layer {
 public:
@@ -20,5 +21,5 @@ public:
 
 private:
     eng::Size m_winSize;
-    int m_topHeight = 116;
+    int m_topHeight = style::kTopBarHeight;
 };

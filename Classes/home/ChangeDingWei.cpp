@@ -8,11 +8,11 @@
 #include "shell/TopBar.h"
 #include "shell/CustomMenu.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
 
 namespace {
-const eng::Color3 kDark(52, 52, 52);
 const eng::Color4 kWhite(255, 255, 255, 255);
 }  // namespace
 
@@ -54,10 +54,9 @@ bool ChangeDingWei::init(const std::string& position, const std::string& posX, c
     strip->setPosition(static_cast<float>(W / 2), static_cast<float>(H - m_topHeight - 47));
     addChild(strip, 1, kStripTag);
 
-    auto box = PublicClass::CreEditbox(550, 42, eng::NineSlice::createEmpty(), 209, 38, kDark,
-                                       eng::Color3(134, 134, 134), 24, 32, 32, "", "请输入搜索的地址 ",
-                                       eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
-                                       eng::InputMode::SingleLine);
+    auto box = PublicClass::CreEditbox(550, 42, eng::NineSlice::createEmpty(), 209, 38, style::kTextDark,
+                                       style::kTextGrey, 24, 32, 32, "", "请输入搜索的地址 ", eng::InputFlag::Sensitive,
+                                       eng::ReturnType::Done, this, eng::InputMode::SingleLine);
     strip->addChild(box, 1, kEditBoxTag);
     return true;
 }
@@ -121,9 +120,10 @@ void ChangeDingWei::DealWithMap(std::string status, MyNativeHelper::Texts, MyNat
         auto row = PublicClass::CreMenuItemLayer(kWhite, W, kRowHeight, 0, contentHeight - kRowPitch * (i + 1), "",
                                                  &ChangeDingWei::ClickOneType, this);
         row->setUserObject(eng::StringBox::create(positionText(names[i], xs[i], ys[i])));
-        row->addChild(PublicClass::CreLabelTTF(names[i], 28, kDark, 0, 0.5f, 35, kRowHeight / 2), 1, kRowNameTag);
+        row->addChild(PublicClass::CreLabelTTF(names[i], 28, style::kTextDark, 0, 0.5f, 35, kRowHeight / 2), 1,
+                      kRowNameTag);
         row->addChild(PublicClass::CreLayerColor(kWhite, 160, kRowHeight, 605, 0), 2, kRowMaskTag);
-        row->addChild(PublicClass::CreLabelTTF(distanceText(d), 28, kDark, 1, 0.5f, 725, kRowHeight / 2), 3,
+        row->addChild(PublicClass::CreLabelTTF(distanceText(d), 28, style::kTextDark, 1, 0.5f, 725, kRowHeight / 2), 3,
                       kRowDistanceTag);
         menu->addItem(row);
     }

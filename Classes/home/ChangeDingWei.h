@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class ChangeDingWei : public eng::Layer, public eng::EditBoxDelegate, public eng::ScrollViewDelegate {
 public:
@@ -68,7 +69,7 @@ private:
     std::string m_place, m_x, m_y;
     int m_mode = 0;
     eng::Size m_winSize;
-    int m_topHeight = 116;
+    int m_topHeight = style::kTopBarHeight;
     bool m_isMoved = false;
     bool m_closing = false;
     eng::ScrollViewPtr m_list;

@@ -8,9 +8,11 @@
 #include "home/ChangeDingWei.h"
 #include "orders/GouWuChe.h"
 #include "shell/HttpConnect.h"
+#include "shell/LoadingSpinner.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "engine/action/Action.h"
+#include "shell/AppStyle.h"
+#include "engine/core/Utf8.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
 
@@ -32,7 +34,6 @@ const char* const kPickerResult = "AfterChangeDingWei";
 const char* const kLoginResult = "AfterLogin";
 const char* const kAddressResult = "AfterBackToJieSuan";
 const char* const kCity = "青岛";
-const eng::Color3 kDark(52, 52, 52);
 
 // A menu holding one item, placed at (0, 0).
 std::shared_ptr<eng::Menu> menuOf(const eng::MenuItemPtr& item) {
@@ -73,14 +74,11 @@ bool MainScene::init() {
     auto home = PublicClass::CreLayerColor(eng::Color4(232, 230, 225, 255), W, H, 0, 0);
     addChild(home, kHomeLayerZ, kHomeLayerTag);
 
-    m_loading = PublicClass::CreSprite("res/newnew/loading.png", 0.5f, 0.5f, W / 2, H / 2);
-    if (!m_loading) m_loading = eng::Sprite::createEmpty();
+    m_loading = LoadingSpinner::create("res/newnew/loading.png");
     m_loading->setAnchor(0.5f, 0.5f);
     m_loading->setPosition(static_cast<float>(W / 2), static_cast<float>(H / 2));
     addChild(m_loading, kSpinnerTag, kSpinnerTag);
-    m_loading->setVisible(true);
-    m_loading->stopAllActions();
-    m_loading->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.5f, 180.0f)));
+    m_loading->start();
 
     m_topHeight = kTopBarHeight;
     auto bar = PublicClass::CreLayerColor(m_topColor, W, m_topHeight, 0, H - m_topHeight);
@@ -95,8 +93,7 @@ bool MainScene::init() {
 
     eng::NotificationCenter::instance().observe(this, kVersionTag,
                                                 [this](const eng::ObjectPtr& reply) { getBanBen(reply); });
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, "type=9", kVersionTag, this,
-                                                      [this] { onFailedRequest(); });
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, "type=9", kVersionTag, this);
 
     auto keys = eng::KeyListener::create();
     keys->released = [this](eng::Key key) { onKeyReleased(key); };
@@ -116,8 +113,9 @@ eng::NodePtr MainScene::createTopInfo() {
                            kButtonLabelTag);
     info->addChild(menuOf(m_cityButton), kTopButtonZ, kCityMenuTag);
 
-    m_positionButton = PublicClass::CreMenuItemLabel(nowposition.empty() ? std::string(kNoPositionText) : nowposition,
-                                                     32, 0.5f, 0.5f, W / 2, 39, &MainScene::gotoDingWei2, this, kDark);
+    m_positionButton =
+        PublicClass::CreMenuItemLabel(nowposition.empty() ? std::string(kNoPositionText) : nowposition, 32, 0.5f, 0.5f,
+                                      W / 2, 39, &MainScene::gotoDingWei2, this, style::kTextDark);
     info->addChild(menuOf(m_positionButton), kTopButtonZ, kPositionMenuTag);
 
     auto search = eng::ImageItem::create("res/newnew/search.png", "res/newnew/search.png",
@@ -173,20 +171,11 @@ void MainScene::sendFeedRequest() {
     std::string body = "type=1001";
     PublicClass::AppendField(body, "pos_x", nowpos_x);
     PublicClass::AppendField(body, "pos_y", nowpos_y);
-    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, kFeedTag, this,
-                                                      [this] { onFailedRequest(); });
-}
-
-void MainScene::onFailedRequest() {
-    // The transport has hidden the spinner when this screen is showing; a
-    // hidden spinner stops turning.
-    if (m_loading && !m_loading->visible()) m_loading->stopAllActions();
+    HttpConnect::sharedHttpConnectUtil()->httpconnect(1, kScript, body, kFeedTag, this);
 }
 
 void MainScene::hideSpinner() {
-    if (!m_loading) return;
-    m_loading->setVisible(false);
-    m_loading->stopAllActions();
+    if (m_loading) m_loading->setVisible(false);
 }
 
 // ---- Replies ------------------------------------------------------------------
@@ -231,18 +220,10 @@ std::string MainScene::positionLabelText(const std::string& place) {
     if (place.empty()) return kNoPositionText;
     size_t i = 0, units = 0;
     while (i < place.size() && units < kPositionLabelUnits) {
-        const unsigned char lead = static_cast<unsigned char>(place[i]);
-        size_t length = 1;
-        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-        else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
-        else if (lead >= 0xC2) length = 2;
-        // A sequence cut short or broken counts its lead byte alone.
-        if (length > 1) {
-            if (i + length > place.size()) length = 1;
-            for (size_t k = 1; k < length; ++k)
-                if ((static_cast<unsigned char>(place[i + k]) & 0xC0) != 0x80) length = 1;
-        }
-        i += length;
+        uint32_t cp = 0;
+        // A byte that starts no valid character counts alone.
+        const size_t length = eng::decodeUtf8(place, i, cp);
+        i += length ? length : 1;
         ++units;
     }
     return i < place.size() ? place.substr(0, i) + "..." : place;
@@ -263,7 +244,7 @@ void MainScene::DealWithMap(std::string, MyNativeHelper::Texts, MyNativeHelper::
     showPosition();
     sendFeedRequest();
     // The ordering tab lists merchants for a position; it is made again.
-    removeChildByTag(kDiancaiLayerTag, true);
+    rebuildDiancai();
 }
 
 void MainScene::AfterChangeDingWei(const eng::ObjectPtr& position) {
@@ -276,7 +257,7 @@ void MainScene::AfterChangeDingWei(const eng::ObjectPtr& position) {
     nowpos_y = PublicClass::Field(fields, 2);
     showPosition();
     sendFeedRequest();
-    removeChildByTag(kDiancaiLayerTag, true);
+    rebuildDiancai();
 }
 
 void MainScene::AfterLogin(const eng::ObjectPtr&) {

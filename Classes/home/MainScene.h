@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/LoadingSpinner.h"
 #include "shell/MerchantColumn.h"
 #include "shell/ProgramValues.h"
 #include "shell/MyNativeHelper.h"
@@ -31,12 +32,13 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class MainScene : public eng::Layer, public eng::ScrollViewDelegate, public eng::EditBoxDelegate {
 public:
     // ---- Tags and z-orders ------------------------------------------------
     // The screen's tag in its scene (the request transport finds it by it).
-    static constexpr int kScreenTag = 9988;
+    static constexpr int kScreenTag = style::kHomeScreenTag;
     // Tab layers: home (z 1), ordering and me (z 10, made on a first visit).
     static constexpr int kHomeLayerTag = 100;
     static constexpr int kHomeLayerZ = 1;
@@ -46,7 +48,7 @@ public:
     // The top bar in the home layer, and the top-info node in the bar.
     static constexpr int kTopBarTag = 11;
     static constexpr int kTopBarZ = 2;
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTopInfoTag = 1;
     // Menus of the top-info node: the city button's and the position button's.
     static constexpr int kCityMenuTag = 99;
@@ -63,7 +65,7 @@ public:
     static constexpr int kMeItemTag = 13;
     static constexpr int kSelectedPictureTag = 11;
     // The loading spinner (tag and z).
-    static constexpr int kSpinnerTag = 981;
+    static constexpr int kSpinnerTag = style::kHomeSpinnerTag;
 
     // The version this build is, in hundredths (101 is shown as 1.01).
     static constexpr int kBuiltInVersion = 100;
@@ -185,9 +187,9 @@ public:
     static constexpr int kMePhoneEntryTag = 15;
     static constexpr int kMePhoneLabelTag = 11;
     static constexpr int kMeBadgeTag = 11;
-    // A service-phone reply longer than this, or with other characters than
-    // digits, blanks and "+-(),", is no phone number.
-    static constexpr size_t kMaxPhoneLength = 32;
+    // A service-phone reply longer than this (in bytes), or holding a control
+    // character, is ignored; any other text is shown and dialled as sent.
+    static constexpr size_t kMaxPhoneLength = 96;
 
     void ClickMe(eng::Node* sender);
     void clickFirstLabels(eng::Node* sender);
@@ -241,7 +243,7 @@ public:
     eng::Color4 m_topColor{255, 255, 255, 255};
     eng::Color3 m_cityColor{255, 78, 82};
     eng::NodePtr m_topInfo;
-    eng::SpritePtr m_loading;
+    std::shared_ptr<LoadingSpinner> m_loading;
     std::shared_ptr<eng::ImageItem> m_gouwucheButton;
     std::shared_ptr<eng::ImageItem> m_cityButton;
     std::shared_ptr<eng::LabelItem> m_positionButton;
@@ -293,8 +295,8 @@ private:
     void removeFeed();
     void startAutoPaging();
     void placeRowPicture(int tag, const eng::TexturePtr& texture);
-    void placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height, const std::string& path,
-                          const eng::TexturePtr& texture, const std::string& bytes);
+    void placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height,
+                          const eng::TexturePtr& texture);
     void openActivityPicture(const std::string& path);
     void openActivityDishes(const std::string& id);
     int m_moveTimer = 0;
@@ -302,6 +304,11 @@ private:
     std::map<int, std::string> m_wantedPictures;  // slot tag -> the path its download is for
 
     // Ordering tab.
+    // Builds the tab's layer and asks for its first page.
+    void buildDiancai();
+    // After a position change: the tab is dropped, and made again at once
+    // when it is the tab showing.
+    void rebuildDiancai();
     void setupDiancaiList();
     void showKeptPriceArrow(eng::Node* bar);
     bool m_diancaiReady = false;
@@ -319,8 +326,6 @@ private:
     void openMerchantApplication(int mode);
     void openMerchantCentre(const std::string& userId);
 
-    // After a failed version or feed request: a hidden spinner stops turning.
-    void onFailedRequest();
     // The position label and the button's tap area for nowposition.
     void showPosition();
     void pushCart();

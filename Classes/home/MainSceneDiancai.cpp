@@ -15,7 +15,16 @@ const eng::Color4 kDiancaiBackground(232, 230, 225, 255);
 
 void MainScene::ClickDiancai(eng::Node*) {
     if (!showTab(1)) return;
-    if (childByTag(kDiancaiLayerTag)) return;
+    if (!childByTag(kDiancaiLayerTag)) buildDiancai();
+}
+
+void MainScene::rebuildDiancai() {
+    removeChildByTag(kDiancaiLayerTag, true);
+    // The tab on screen is made again at once; a hidden one on its next visit.
+    if (m_currentTab == 1) buildDiancai();
+}
+
+void MainScene::buildDiancai() {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
 
     auto layer = PublicClass::CreLayerColor(kDiancaiBackground, W, H, 0, 0);
@@ -51,7 +60,7 @@ void MainScene::setupDiancaiList() {
     params.delegate = this;
     MerchantColumn::Column column;
     column.emptyRecordsMakeCards = false;
-    column.buildCard = [this](const std::string& record, int tag, int x, int y) -> eng::MenuItemPtr {
+    column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> eng::MenuItemPtr {
         // Cards past the tag range of the ordering tab's pictures show a
         // cached picture but ask for none (their tag is a banner's).
         const bool inRange = tag < kCardPictureTagBase + kMaxCards;

@@ -10,10 +10,12 @@
 #include "catalogue/ShangjiaMain.h"
 #include "home/ActivityPic.h"
 #include "home/MainScene.h"
+#include "shell/PictureLoader.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
@@ -24,8 +26,6 @@ namespace {
 const char* const kFeedTag = "LoadInfoCallBack";
 const char* const kActivityEnd = "Activity_end";
 const eng::Color4 kFeedBackground(240, 240, 240, 255);
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kAccent(255, 100, 78);
 const char* const kDot = "res/newnew/ballnull.png";
 const char* const kMarker = "res/newnew/ball.png";
 const char* const kRowPlaceholder = "res/newnew/temp.png";
@@ -54,8 +54,8 @@ std::vector<std::string> recordsOn(const std::string& text, const char* separato
 
 // The decoded cached picture of `path` (shared with whatever shows it), else null.
 eng::TexturePtr cachedTexture(const std::string& path) {
-    bool request = false;
-    return PublicClass::CachedPicture(path, request);
+    bool download = false;
+    return PictureLoader::cached(path, download);
 }
 
 eng::SpritePtr stretched(const eng::TexturePtr& texture, float width, float height, float x, float y) {
@@ -235,11 +235,11 @@ std::shared_ptr<eng::LabelItem> MainScene::CreateOneItem2(const std::string& rec
         else
             GetPicByHttp(path, kRecommendRowTagBase + index);
     }
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, kDark, 0, 0.5f, 68, 33));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, style::kTextDark, 0, 0.5f, 68, 33));
     if (auto icon = PublicClass::CreSprite("res/newnew/tubiao.png", 0, 0.5f, 32, 33)) row->addChild(icon);
-    row->addChild(PublicClass::CreLabelTTF(money(PublicClass::ToFloat(PublicClass::Field(f, 3))), 30, kAccent, 1,
+    row->addChild(PublicClass::CreLabelTTF(money(PublicClass::ToFloat(PublicClass::Field(f, 3))), 30, style::kAccent, 1,
                                            0.5f, W - 62, 33));
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, kAccent, 1, 0.5f, W - 160, 33));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(f, 0), 30, style::kAccent, 1, 0.5f, W - 160, 33));
     return row;
 }
 
@@ -247,7 +247,7 @@ std::shared_ptr<eng::LabelItem> MainScene::CreateOneItem2(const std::string& rec
 
 void MainScene::GetPicByHttp(const std::string& path, int tag) {
     m_wantedPictures[tag] = path;
-    PublicClass::GetPicByHttp(path, tag, &MainScene::onHttpRequestCompleted, this);
+    PictureLoader::download(path, tag, &MainScene::onHttpRequestCompleted, this);
 }
 
 void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
@@ -264,24 +264,25 @@ void MainScene::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
     if (wanted == m_wantedPictures.end()) return;
     const std::string path = wanted->second;
     if (!response->request() || response->request()->url() != dataIP + path) return;
-    m_wantedPictures.erase(wanted);
-
-    eng::TexturePtr texture;
-    if (response->succeeded()) {
-        texture = eng::Texture::fromBytes(response->data());
-        if (!texture) eng::log::write("picture does not decode");
-    }
-    if (t >= kRecommendRowTagBase) {
-        placeRowPicture(t, texture);
-        return;
-    }
-    if (!texture) return;
-    const std::string& bytes = response->data();
-    if (t >= kActivityPictureTagBase) {
-        placePagePicture(m_activityPageView, t - kActivityPictureTagBase, m_activityHeight, path, texture, bytes);
-    } else if (t >= kBannerPictureTagBase) {
-        placePagePicture(m_bannerPageView, t - kBannerPictureTagBase, m_bannerHeight, path, texture, bytes);
-    }
+    auto stillWanted = [this, t, path] {
+        auto w = m_wantedPictures.find(t);
+        return w != m_wantedPictures.end() && w->second == path;
+    };
+    // Page pictures are kept in the cache, the rows' are not.
+    const bool save = t < kRecommendRowTagBase;
+    PictureLoader::whenDecoded(response, path, save, this, stillWanted, [this, t](const eng::TexturePtr& texture) {
+        m_wantedPictures.erase(t);
+        if (t >= kRecommendRowTagBase) {
+            placeRowPicture(t, texture);
+            return;
+        }
+        if (!texture) return;
+        if (t >= kActivityPictureTagBase) {
+            placePagePicture(m_activityPageView, t - kActivityPictureTagBase, m_activityHeight, texture);
+        } else if (t >= kBannerPictureTagBase) {
+            placePagePicture(m_bannerPageView, t - kBannerPictureTagBase, m_bannerHeight, texture);
+        }
+    });
 }
 
 void MainScene::placeRowPicture(int tag, const eng::TexturePtr& texture) {
@@ -302,11 +303,10 @@ void MainScene::placeRowPicture(int tag, const eng::TexturePtr& texture) {
 }
 
 void MainScene::placePagePicture(const std::shared_ptr<eng::PageView>& view, int index, int height,
-                                 const std::string& path, const eng::TexturePtr& texture, const std::string& bytes) {
+                                 const eng::TexturePtr& texture) {
     if (!view || index < 0) return;
     auto page = view->page(static_cast<size_t>(index));
     if (!page) return;
-    PublicClass::savePic(path, bytes.data(), bytes.size());
     page->addChild(stretched(texture, m_winSize.width, static_cast<float>(height), 0, 0), 20);
 }
 

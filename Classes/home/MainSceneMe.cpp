@@ -13,6 +13,7 @@
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/stage/Stage.h"
@@ -27,7 +28,6 @@ const char* const kStatusTag = "gotoShangHu";
 const char* const kOrdersClosed = "AfterCheckOrder";
 const char* const kAddressResult = "AfterBackToJieSuan";
 const char* const kSignInFirst = "请先登录";
-const eng::Color3 kWhite(255, 255, 255);
 const eng::Color4 kMeBackground(232, 230, 225, 255);
 
 struct Entry {
@@ -128,7 +128,7 @@ void MainScene::ClickMe(eng::Node*) {
     }
     m_servicePhoneEntry = list->childByTag(kMePhoneEntryTag);
     if (m_servicePhoneEntry)
-        m_servicePhoneEntry->addChild(PublicClass::CreLabelTTF(" ", 36, eng::Color3(52, 52, 52), 0, 0, 240, 28), 1,
+        m_servicePhoneEntry->addChild(PublicClass::CreLabelTTF(" ", 36, style::kTextDark, 0, 0, 240, 28), 1,
                                       kMePhoneLabelTag);
 
     eng::NotificationCenter::instance().observe(this, kPhoneTag,
@@ -139,11 +139,12 @@ void MainScene::ClickMe(eng::Node*) {
 void MainScene::showMeName(eng::Node* header) {
     header->removeChildByTag(kMeNameTag);
     if (islogined) {
-        header->addChild(PublicClass::CreLabelTTF(User::getInstance()->nickname, 30, kWhite, 0, 0.5f, 168, 85), 1,
-                         kMeNameTag);
+        header->addChild(PublicClass::CreLabelTTF(User::getInstance()->nickname, 30, style::kWhite, 0, 0.5f, 168, 85),
+                         1, kMeNameTag);
         return;
     }
-    auto signIn = PublicClass::CreMenuItemLabel("请点击登录", 36, 0, 0.5f, 168, 82, &MainScene::clicklogin, this, kWhite);
+    auto signIn =
+        PublicClass::CreMenuItemLabel("请点击登录", 36, 0, 0.5f, 168, 82, &MainScene::clicklogin, this, style::kWhite);
     auto menu = eng::Menu::create({signIn});
     menu->setPosition(0, 0);
     header->addChild(menu, 1, kMeNameTag);
@@ -191,9 +192,10 @@ void MainScene::getKefuDianHua(const eng::ObjectPtr& reply) {
 
 bool MainScene::isPhoneText(const std::string& text) {
     if (text.size() > kMaxPhoneLength) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == ' ' || c == '(' || c == ')' || c == ','))
-            return false;
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
     return true;
 }
 

@@ -11,11 +11,10 @@
 #include "merchant/MerchantPage.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
 
 struct BoxSpec {
     int tag;
@@ -98,9 +97,10 @@ void ApplyShangjia::gotoShangHu(const eng::ObjectPtr& reply) {
     const std::vector<std::string> f = MerchantPage::received(this, "gotoShangHu", reply, "|");
 
     auto addBox = [&](const BoxSpec& b) {
-        auto box = PublicClass::CreEditbox(350, 48, nullptr, static_cast<float>(b.x), static_cast<float>(b.y), kDark,
-                                           kGrey, b.maxLength, 32, 32, PublicClass::Field(f, b.field), b.placeholder,
-                                           eng::InputFlag::Sensitive, eng::ReturnType::Done, this, b.mode);
+        auto box = PublicClass::CreEditbox(350, 48, nullptr, static_cast<float>(b.x), static_cast<float>(b.y),
+                                           style::kTextDark, style::kTextGrey, b.maxLength, 32, 32,
+                                           PublicClass::Field(f, b.field), b.placeholder, eng::InputFlag::Sensitive,
+                                           eng::ReturnType::Done, this, b.mode);
         m_form->addChild(box, 1, b.tag);
     };
     for (const BoxSpec& b : kUpperBoxes) addBox(b);
@@ -111,10 +111,10 @@ void ApplyShangjia::gotoShangHu(const eng::ObjectPtr& reply) {
     }
 
     const int W = static_cast<int>(m_winSize.width);
-    m_form->addChild(PublicClass::CreLabelTTF(m_shopType, 32, kDark, 0, 0.5f, 230, 446), 1, kShopTypeTag);
+    m_form->addChild(PublicClass::CreLabelTTF(m_shopType, 32, style::kTextDark, 0, 0.5f, 230, 446), 1, kShopTypeTag);
     auto chooseType = PublicClass::CreMenuItemByImage("res/shanghumain/choose.png", 1, 0.5f, W, 442,
                                                       &ApplyShangjia::ChooseShangjiaType, this, "");
-    m_form->addChild(PublicClass::CreLabelTTF(User::getInstance()->xiaoqu, 32, kDark, 0, 0.5f, 230, 346), 1,
+    m_form->addChild(PublicClass::CreLabelTTF(User::getInstance()->xiaoqu, 32, style::kTextDark, 0, 0.5f, 230, 346), 1,
                      kAddressTag);
     auto chooseAgain = PublicClass::CreMenuItemByImage("res/shanghumain/choose.png", 1, 0.5f, W, 342,
                                                        &ApplyShangjia::ChooseShangjiaType, this, "");

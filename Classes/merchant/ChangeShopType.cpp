@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "merchant/MerchantPage.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 std::shared_ptr<eng::Scene> ChangeShopType::scene(const std::string& current) {
     return MerchantPage::sceneOf<ChangeShopType>(current);
@@ -56,7 +57,7 @@ void ChangeShopType::LoadInfoCallBack(const eng::ObjectPtr&) {
                                                  "", &ChangeShopType::ClickOneType, this);
         row->setUserObject(eng::StringBox::create(name));
         menu->addItem(row);
-        row->addChild(PublicClass::CreLabelTTF(name, 34, eng::Color3(52, 52, 52), 0, 0.5f, 35, kRowHeight / 2));
+        row->addChild(PublicClass::CreLabelTTF(name, 34, style::kTextDark, 0, 0.5f, 35, kRowHeight / 2));
     }
 }
 

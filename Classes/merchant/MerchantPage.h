@@ -12,13 +12,14 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "shell/HttpConnect.h"
+#include "shell/AppStyle.h"
 
 class MerchantPage {
 public:
     MerchantPage() = delete;
 
     static constexpr int kBackgroundTag = 100;
-    static constexpr int kTopHeight = 116;
+    static constexpr int kTopHeight = style::kTopBarHeight;
 
     // Adds to the screen the background (242, 240, 234) of the window's size
     // (z 1, tag 100) and its top bar (z 1, tag 11).

@@ -11,15 +11,13 @@
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kWhite(255, 255, 255);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kPriceRed(255, 78, 82);
 
 std::string decimal(int value) { return PublicClass::IntToString(value); }
 
@@ -124,7 +122,7 @@ void ShanghuCenter::buildHeaderCard(eng::Node* card, const std::vector<std::stri
     const int W = static_cast<int>(m_winSize.width);
     const eng::Rect clip = clipRect();
 
-    m_shopNameLabel = PublicClass::CreLabelTTF(PublicClass::Field(shop, 1), 36, kWhite, 0, 0.5f, 168, 280);
+    m_shopNameLabel = PublicClass::CreLabelTTF(PublicClass::Field(shop, 1), 36, style::kWhite, 0, 0.5f, 168, 280);
     card->addChild(m_shopNameLabel, 11);
 
     auto openClose = clipMenu(clip);
@@ -132,18 +130,18 @@ void ShanghuCenter::buildHeaderCard(eng::Node* card, const std::vector<std::stri
                                                   &ShanghuCenter::ClickDaYang, this, "");
     const bool closed = PublicClass::ToInt(PublicClass::Field(shop, 12)) == 1;
     const eng::Size size = button->contentSize();
-    m_openCloseLabel = PublicClass::CreLabelTTF(closed ? "立即开张" : "立即打烊", 28, kWhite, 0.5f, 0.5f,
+    m_openCloseLabel = PublicClass::CreLabelTTF(closed ? "立即开张" : "立即打烊", 28, style::kWhite, 0.5f, 0.5f,
                                                 static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
     button->addChild(m_openCloseLabel, 11, 11);
     openClose->addItem(button, 0, kOpenCloseTag);
     card->addChild(openClose, 38);
 
-    card->addChild(PublicClass::CreLabelTTF(decimal(PublicClass::ToInt(PublicClass::Field(shop, 2))), 32, kDark, 0,
-                                            0.5f, 325, 160),
+    card->addChild(PublicClass::CreLabelTTF(decimal(PublicClass::ToInt(PublicClass::Field(shop, 2))), 32,
+                                            style::kTextDark, 0, 0.5f, 325, 160),
                    1, kBalanceTag);
     const std::string prefill = decimal(PublicClass::ToInt(PublicClass::Field(shop, 11)));
-    card->addChild(PublicClass::CreEditbox(100, 42, nullptr, 310, 55, kDark, kDark, 24, 32, 32, prefill, prefill,
-                                           eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
+    card->addChild(PublicClass::CreEditbox(100, 42, nullptr, 310, 55, style::kTextDark, style::kTextDark, 24, 32, 32,
+                                           prefill, prefill, eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
                                            eng::InputMode::Numeric),
                    1, kWithdrawBoxTag);
 
@@ -169,10 +167,11 @@ void ShanghuCenter::buildSettingsPanel(eng::Node* panel, const std::vector<std::
         {kFreeTag, decimal(PublicClass::ToInt(PublicClass::Field(shop, 8))), 188, 42},
     };
     for (const BoxSpec& b : boxes) {
-        panel->addChild(PublicClass::CreEditbox(100, 42, nullptr, static_cast<float>(b.x), static_cast<float>(b.y),
-                                                kDark, kDark, 24, 32, 32, b.text, b.text, eng::InputFlag::Sensitive,
-                                                eng::ReturnType::Done, this, eng::InputMode::Numeric),
-                        1, b.tag);
+        panel->addChild(
+            PublicClass::CreEditbox(100, 42, nullptr, static_cast<float>(b.x), static_cast<float>(b.y),
+                                    style::kTextDark, style::kTextDark, 24, 32, 32, b.text, b.text,
+                                    eng::InputFlag::Sensitive, eng::ReturnType::Done, this, eng::InputMode::Numeric),
+            1, b.tag);
     }
     auto menu = clipMenu(clipRect());
     const std::pair<int, int> buttons[] = {
@@ -202,18 +201,18 @@ void ShanghuCenter::buildDishRow(eng::Node* content, int H, int index) {
     }
     content->addChild(row, 1, kFirstRowTag + index);
 
-    auto name = PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, kDark, 0, 0.5f, 46, 50);
+    auto name = PublicClass::CreLabelTTF(PublicClass::Field(f, 1), 30, style::kTextDark, 0, 0.5f, 46, 50);
     row->addChild(name);
     const float price = PublicClass::ToFloat(PublicClass::Field(f, 2));
     const float regular = PublicClass::ToFloat(PublicClass::Field(f, 3));
     const int priceX = 46 + static_cast<int>(name->contentSize().width) + 20;
-    auto priceLabel = PublicClass::CreLabelTTF(money(price), 30, kPriceRed, 0, 0.5f, priceX, 50);
+    auto priceLabel = PublicClass::CreLabelTTF(money(price), 30, style::kPriceRed, 0, 0.5f, priceX, 50);
     row->addChild(priceLabel);
     if (price != regular) {
         const int regularX = priceX + static_cast<int>(priceLabel->contentSize().width) + 10;
-        auto regularLabel = PublicClass::CreLabelTTF(money(regular), 30, kGrey, 0, 0.5f, regularX, 50);
+        auto regularLabel = PublicClass::CreLabelTTF(money(regular), 30, style::kTextGrey, 0, 0.5f, regularX, 50);
         row->addChild(regularLabel);
-        row->addChild(PublicClass::CreLayerColor(eng::Color4(134, 134, 134, 255),
+        row->addChild(PublicClass::CreLayerColor(style::kStrikeLine,
                                                  static_cast<int>(regularLabel->contentSize().width), 2, regularX, 50),
                       2);
     }
@@ -270,17 +269,16 @@ void ShanghuCenter::LoadInfoCallBack(const eng::ObjectPtr& reply) {
 
 void ShanghuCenter::showShopPicture() {
     if (m_shopPic.empty()) return;
-    const std::string file = PicCache::cachedFilePath(m_shopPic);
-    const auto cached = file.empty() ? std::nullopt : eng::files::read(file);
+    bool download = false;
     // A cached file that cannot be read, or is no picture, is fetched again.
-    if (cached && !cached->empty() && placeShopPicture(*cached)) return;
-    PublicClass::GetPicByHttp(m_shopPic, kShopPictureRequest, &ShanghuCenter::onHttpRequestCompleted, this);
+    if (placeShopPicture(PictureLoader::cached(m_shopPic, download))) return;
+    PictureLoader::download(m_shopPic, kShopPictureRequest, &ShanghuCenter::onHttpRequestCompleted, this);
 }
 
-bool ShanghuCenter::placeShopPicture(const std::string& bytes) {
+bool ShanghuCenter::placeShopPicture(const eng::TexturePtr& picture) {
     eng::Node* card = headerCard();
     if (!card) return false;
-    auto sprite = PublicClass::CreSpriteWithData(bytes, 100, 100);
+    auto sprite = PictureLoader::stretched(picture, 100, 100);
     if (!sprite) return false;
     sprite->setPosition(38, 231);
     card->removeChildByTag(kShopPictureTag);
@@ -292,9 +290,13 @@ void ShanghuCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
     if (!PicCache::completedWith(response, kShopPictureRequest)) return;
     // Only while the page still shows that shop picture; only what decodes
     // is shown and kept.
-    if (m_shopPic.empty() || !response->request() || response->request()->url() != dataIP + m_shopPic) return;
-    const std::string& data = response->data();
-    if (placeShopPicture(data)) PublicClass::savePic(m_shopPic, data.data(), data.size());
+    if (!response->request()) return;
+    auto wanted = [this, url = response->request()->url()] {
+        return !m_shopPic.empty() && url == dataIP + m_shopPic && headerCard();
+    };
+    if (!wanted()) return;
+    PictureLoader::whenDecoded(response, m_shopPic, PictureLoader::kSave, this, wanted,
+                               [this](const eng::TexturePtr& picture) { placeShopPicture(picture); });
 }
 
 // ---- Listing and unlisting -------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
@@ -107,7 +108,7 @@ private:
     void showShopPicture();
     // Places a decoded shop picture on the header card; false when the
     // bytes are no picture or there is no card.
-    bool placeShopPicture(const std::string& bytes);
+    bool placeShopPicture(const eng::TexturePtr& picture);
     eng::NodePtr listButton(int index, bool onSale);
     eng::EditBox* settingsBox(int tag) const;
     eng::Rect clipRect() const;

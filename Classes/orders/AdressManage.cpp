@@ -11,12 +11,11 @@
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 const char* const kPlaceResult = "AfterChangeDingWei";
 const char* const kSaveTag = "AfterSave";
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
 
 }  // namespace
 
@@ -82,7 +81,7 @@ bool AdressManage::init(int mode) {
     auto map = addRow(background.get(), 81, "　地图定位");
     map->setTag(kMapRowTag);
     map->setZOrder(1);
-    auto place = PublicClass::CreLabelTTF(m_xiaoqu, 28, kDark, 0, 0.5f, 200, 40);
+    auto place = PublicClass::CreLabelTTF(m_xiaoqu, 28, style::kTextDark, 0, 0.5f, 200, 40);
     m_placeLabel = place.get();
     map->addChild(place, 1, kPlaceLabelTag);
     auto choose = PublicClass::CreMenuItemByImage("res/shanghumain/choose.png", 1, 0.5f, W, 40,
@@ -111,15 +110,15 @@ void AdressManage::CreateTopInfo(eng::Node* background) {
 eng::NodePtr AdressManage::addRow(eng::Node* background, int step, const std::string& caption) {
     m_rowTop += step;
     auto row = PublicClass::CreSpriteOrEmpty("res/login/shurukuang.png", 0, 0, 0, m_winSize.height - m_rowTop);
-    row->addChild(PublicClass::CreLabelTTF(caption, 28, kDark, 0, 0.5f, 23, 40));
+    row->addChild(PublicClass::CreLabelTTF(caption, 28, style::kTextDark, 0, 0.5f, 23, 40));
     background->addChild(row);
     return row;
 }
 
 void AdressManage::addBox(eng::Node* row, int tag, const std::string& text, const std::string& placeholder,
                           eng::InputMode mode) {
-    auto box = PublicClass::CreEditbox(705, 42, nullptr, 200, 40, kDark, kGrey, 24, 32, 32, text, placeholder,
-                                       eng::InputFlag::Sensitive, eng::ReturnType::Done, this, mode);
+    auto box = PublicClass::CreEditbox(705, 42, nullptr, 200, 40, style::kTextDark, style::kTextGrey, 24, 32, 32, text,
+                                       placeholder, eng::InputFlag::Sensitive, eng::ReturnType::Done, this, mode);
     row->addChild(box, 1, tag);
 }
 

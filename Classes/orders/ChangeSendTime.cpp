@@ -5,6 +5,7 @@
 #include "engine/scene/Menu.h"
 #include "orders/OrdersKit.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 std::shared_ptr<eng::Scene> ChangeSendTime::scene(const std::string& current, const std::string& list) {
     auto s = eng::Scene::create();
@@ -44,7 +45,7 @@ void ChangeSendTime::LoadInfoCallBack(const std::string& list) {
         auto row = PublicClass::CreMenuItemLayer(m_white, W, kRowHeight, 0, H - m_rowTop, "",
                                                  &ChangeSendTime::ClickOneType, this);
         row->setUserObject(eng::StringBox::create(entry));
-        row->addChild(PublicClass::CreLabelTTF(entry, 34, eng::Color3(52, 52, 52), 0, 0.5f, 35, 45));
+        row->addChild(PublicClass::CreLabelTTF(entry, 34, style::kTextDark, 0, 0.5f, 35, 45));
         menu->addItem(row);
     }
     addChild(menu, 2, kMenuTag);

@@ -7,12 +7,16 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "shell/PictureLoader.h"
 #include "shell/ProgramValues.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
+#include "shell/CustomMenu.h"
+#include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 std::vector<Veg> gouwuchegoods;
 
@@ -25,9 +29,6 @@ const char* const kCheckoutTag = "ClickJiesuanCallBack";
 const char* const kAfterCheckout = "AfterJiesuan";
 
 const eng::Color4 kBackground(240, 240, 235, 255);
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kTotalRed(255, 78, 82);
 const eng::Color3 kPriceRed(255, 87, 72);
 
 // Quantities shown with two digits sit 15 units further left in their box.
@@ -167,11 +168,11 @@ void GouWuChe::CreateBottomInfo() {
     auto settle = PublicClass::CreMenuItemByImage("res/gouwuche/jiesuan.png", 1, 0, W, 0, &GouWuChe::ClickJiesuan,
                                                   this, "");
 
-    m_totalLabel = PublicClass::CreLabelTTF("¥0.00", 30, kTotalRed, 0, 0.5f, 83, 56);
+    m_totalLabel = PublicClass::CreLabelTTF("¥0.00", 30, style::kPriceRed, 0, 0.5f, 83, 56);
     panel->addChild(m_totalLabel, 1);
-    m_countLabel = PublicClass::CreLabelTTF("0件", 26, kGrey, 0, 0.5f, 135, 24);
+    m_countLabel = PublicClass::CreLabelTTF("0件", 26, style::kTextGrey, 0, 0.5f, 135, 24);
     panel->addChild(m_countLabel, 1);
-    panel->addChild(PublicClass::CreLabelTTF("(不包含运费)", 26, kDark, 1, 0.5f,
+    panel->addChild(PublicClass::CreLabelTTF("(不包含运费)", 26, style::kTextDark, 1, 0.5f,
                                              static_cast<int>(panel->contentSize().width) - 10, 56),
                     0);
 
@@ -198,7 +199,7 @@ void GouWuChe::initscene() {
         const Veg& line = gouwuchegoods[i];
         if (line.shopid != previous) {
             auto header = PublicClass::CreSpriteOrEmpty("res/gouwuche/shanghubg.png", 0, 0, 0, static_cast<float>(y - kHeaderHeight));
-            header->addChild(PublicClass::CreLabelTTF(line.shopname, 28, kDark, 0, 0.5f, 120, 26));
+            header->addChild(PublicClass::CreLabelTTF(line.shopname, 28, style::kTextDark, 0, 0.5f, 120, 26));
             container->addChild(header);
             y -= kHeaderHeight;
             previous = line.shopid;
@@ -208,16 +209,21 @@ void GouWuChe::initscene() {
         y -= m_itemHeight;
     }
 
-    const int viewHeight = static_cast<int>(m_winSize.height) - m_topHeight - m_bottomHeight;
-    m_scrollView = PublicClass::CreScrollView(W, viewHeight, W, H, container, eng::ScrollDirection::Vertical, 0, 0,
-                                              0, m_bottomHeight, this);
+    const eng::Rect view = listView();
+    m_scrollView = PublicClass::CreScrollView(W, static_cast<int>(view.size.height), W, H, container,
+                                              eng::ScrollDirection::Vertical, 0, 0, 0, m_bottomHeight, this);
     addChild(m_scrollView, 1, kListTag);
+}
+
+eng::Rect GouWuChe::listView() const {
+    const int viewHeight = static_cast<int>(m_winSize.height) - m_topHeight - m_bottomHeight;
+    return eng::Rect(0, static_cast<float>(m_bottomHeight), m_winSize.width, static_cast<float>(viewHeight));
 }
 
 eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
     const int i = tag - kRowTagBase;
     auto rowNode = PublicClass::CreSpriteOrEmpty("res/gouwuche/caipinbg.png", 0, 0, static_cast<float>(x), static_cast<float>(y));
-    rowNode->addChild(PublicClass::CreLabelTTF(line.name, 30, kGrey, 0, 0.5f, 262, 151));
+    rowNode->addChild(PublicClass::CreLabelTTF(line.name, 30, style::kTextGrey, 0, 0.5f, 262, 151));
     rowNode->addChild(PublicClass::CreLabelTTF(OrdersKit::Money(line.price), 30, kPriceRed, 0, 0.5f, 634, 151));
 
     auto select = PublicClass::CreMenuItemByImage("res/gouwuche/select.png", 0, 0, 0, 12,
@@ -226,7 +232,9 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
                                                  this, "");
     auto plus = PublicClass::CreMenuItemByImage("res/gouwuche/add.png", 0, 0, 680, 12, &GouWuChe::AddTheNum, this,
                                                 "");
-    auto menu = eng::Menu::create();
+    // The row's buttons take a touch only inside the list's view, not under
+    // the bars.
+    auto menu = CustomMenu::create(listView());
     menu->addItem(select, 0, kSelectTag);
     menu->addItem(minus, 0, kMinusTag);
     menu->addItem(plus, 0, kPlusTag);
@@ -236,9 +244,9 @@ eng::NodePtr GouWuChe::CreateOneItem(const Veg& line, int x, int y, int tag) {
         select->addChild(PublicClass::CreSpriteOrEmpty("res/newnew/quan.png", 0.5f, 0.5f, 47, 98), 1, kMarkTag);
 
     const std::string num = PublicClass::IntToString(line.num);
-    auto box = PublicClass::CreEditbox(60, 35, nullptr, 635, 56, kGrey, kGrey, 5, 30, 30, num, num,
-                                       eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
-                                       eng::InputMode::Numeric);
+    auto box =
+        PublicClass::CreEditbox(60, 35, nullptr, 635, 56, style::kTextGrey, style::kTextGrey, 5, 30, 30, num, num,
+                                eng::InputFlag::Sensitive, eng::ReturnType::Done, this, eng::InputMode::Numeric);
     rowNode->addChild(box, 1, kQuantityBoxTag);
 
     bool download = false;
@@ -275,7 +283,8 @@ void GouWuChe::doinit(const std::string& reply) {
     removeChildByTag(kListTag);
     m_scrollView = nullptr;
     if (reply.empty()) {
-        addChild(PublicClass::CreLabelTTF(kEmptyText, 34, kGrey, 0.5f, 0.5f, static_cast<int>(m_winSize.width / 2),
+        addChild(PublicClass::CreLabelTTF(kEmptyText, 34, style::kTextGrey, 0.5f, 0.5f,
+                                          static_cast<int>(m_winSize.width / 2),
                                           static_cast<int>(m_winSize.height) - m_topHeight - 50),
                  1, kListTag);
         return;
@@ -291,16 +300,17 @@ void GouWuChe::doinit(const std::string& reply) {
 
 void GouWuChe::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response || !response->succeeded() || !m_scrollView) return;
-    const int tag = OrdersKit::RequestedTag(response);
-    const int i = tag - kRowTagBase;
-    eng::Node* rowNode = row(i);
+    const int i = OrdersKit::RequestedTag(response) - kRowTagBase;
     // Tags are reused by every load: place the picture only on a row that
     // still shows the line it was asked for.
-    if (!rowNode || gouwuchegoods[i].picurl != OrdersKit::RequestedPath(response)) return;
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 145, 145);
-    if (!picture) return;
-    picture->setPosition(85, 34);
-    rowNode->addChild(picture, 2);
+    auto rowNode = [this, i, path = OrdersKit::RequestedPath(response)]() -> eng::Node* {
+        eng::Node* r = m_scrollView ? row(i) : nullptr;
+        return r && gouwuchegoods[i].picurl == path ? r : nullptr;
+    };
+    OrdersKit::WhenRowPicture(response, this, rowNode, 145, 145, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(85, 34);
+        r->addChild(picture, 2);
+    });
 }
 
 void GouWuChe::ComputeMoneyAndCountBack(const std::string& reply) {

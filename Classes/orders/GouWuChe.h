@@ -76,6 +76,8 @@ public:
     void doinit(const std::string& reply);
     void initscene();
     eng::NodePtr CreateOneItem(const Veg& line, int x, int y, int tag);
+    // The list's view in the window: between the top bar and the bottom bar.
+    eng::Rect listView() const;
     void onHttpRequestCompleted(eng::HttpClient* client, const eng::HttpResponsePtr& response);
     void menuCloseCallback(eng::Node* sender);
 

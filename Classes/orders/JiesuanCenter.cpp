@@ -12,10 +12,12 @@
 #include "orders/AdressManage.h"
 #include "orders/ChangeSendTime.h"
 #include "orders/OrdersKit.h"
+#include "shell/PictureLoader.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 const char* const kScript = "APP_ZEL.aspx";
@@ -29,9 +31,6 @@ const char* const kSectionMark = "├2┤";
 const char* const kItemMark = "├1┤";
 const char* const kFieldMark = "├0┤";
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kTotalRed(255, 78, 82);
 const eng::Color3 kPriceRed(255, 87, 72);
 
 // The options block and settle bar, and each optional row below the list.
@@ -212,11 +211,11 @@ void JiesuanCenter::buildAddressRow() {
     m_topHeight += 176;
     auto row = PublicClass::CreMenuItemByImage("res/jiesuan/addbg.png", 0, 0, 0, H - m_topHeight,
                                                &JiesuanCenter::ChangeAddress, this, "");
-    row->addChild(PublicClass::CreLabelTTF(user->nickname, 32, kDark, 0, 0.5f, 44, 135), 1, kNameTag);
-    row->addChild(PublicClass::CreLabelTTF(user->phone, 32, kDark, 0, 0.5f, 316, 135), 1, kPhoneTag);
+    row->addChild(PublicClass::CreLabelTTF(user->nickname, 32, style::kTextDark, 0, 0.5f, 44, 135), 1, kNameTag);
+    row->addChild(PublicClass::CreLabelTTF(user->phone, 32, style::kTextDark, 0, 0.5f, 316, 135), 1, kPhoneTag);
     auto address = eng::Label::create(addressText(), "system", 28, eng::Size(520, 82), eng::HAlign::Left,
                                       eng::VAlign::Top);
-    address->setColor(kGrey);
+    address->setColor(style::kTextGrey);
     address->setAnchor(0, 0);
     address->setPosition(44, 12);
     row->addChild(address, 1, kAddressTextTag);
@@ -232,8 +231,9 @@ void JiesuanCenter::buildSettleBar(const HandOver& h) {
     for (const auto& item : h.items) count += quantityOf(item);
     auto bar = PublicClass::CreMenuItemByImage("res/jiesuan/jiesuanbg.png", 0, 0, 0, 0, &JiesuanCenter::ClickJiesuan,
                                                this, "");
-    bar->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 7), 30, kTotalRed, 0, 0.5f, 112, 44));
-    bar->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(OrdersKit::BoundedQuantity(count)), 26, kGrey, 0, 0.5f, 350, 44));
+    bar->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 7), 30, style::kPriceRed, 0, 0.5f, 112, 44));
+    bar->addChild(PublicClass::CreLabelTTF(PublicClass::IntToString(OrdersKit::BoundedQuantity(count)), 26,
+                                           style::kTextGrey, 0, 0.5f, 350, 44));
     auto menu = eng::Menu::create({bar});
     menu->setPosition(0, 0);
     addChild(menu, 1, kSettleMenuTag);
@@ -242,8 +242,8 @@ void JiesuanCenter::buildSettleBar(const HandOver& h) {
 void JiesuanCenter::buildOptions() {
     const int W = static_cast<int>(m_winSize.width);
     auto block = PublicClass::CreSpriteOrEmpty("res/jiesuan/threebg.png", 0, 0, 0, 88);
-    block->addChild(PublicClass::CreLabelTTF(OrdersKit::LabelPart(m_sendTime), 30, kDark, 0, 0.5f, 155, 284), 1,
-                    kTimeLabelTag);
+    block->addChild(PublicClass::CreLabelTTF(OrdersKit::LabelPart(m_sendTime), 30, style::kTextDark, 0, 0.5f, 155, 284),
+                    1, kTimeLabelTag);
     auto time = PublicClass::CreMenuItemByImage("res/jiesuan/songhuoanniubg.png", 1, 0, W, 233,
                                                 &JiesuanCenter::ChangeSendTime, this, "");
     auto alipay = PublicClass::CreMenuItemByImage("res/jiesuan/xuanzebg.png", 1, 0, W, 122,
@@ -267,7 +267,7 @@ int JiesuanCenter::buildOptionalRows(const HandOver& h) {
     int y = kBottomBase;
     if (HasRedEnvelope(h)) {
         auto row = PublicClass::CreSpriteOrEmpty("res/jiesuan/hongbaobg.png", 0, 0, 0, static_cast<float>(y));
-        row->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 5), 30, kTotalRed, 0, 0.5f, 168, 50));
+        row->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 5), 30, style::kPriceRed, 0, 0.5f, 168, 50));
         addChild(row, 1);
         y += kOptionalRow;
     }
@@ -276,7 +276,7 @@ int JiesuanCenter::buildOptionalRows(const HandOver& h) {
         char text[160];
         std::snprintf(text, sizeof text, "满¥%0.2f减¥%0.2f", PublicClass::ToDouble(PublicClass::Field(h.shop, 3)),
                       PublicClass::ToDouble(PublicClass::Field(h.shop, 4)));
-        row->addChild(PublicClass::CreLabelTTF(text, 30, kTotalRed, 0, 0.5f, 168, 50));
+        row->addChild(PublicClass::CreLabelTTF(text, 30, style::kPriceRed, 0, 0.5f, 168, 50));
         addChild(row, 1);
         y += kOptionalRow;
     }
@@ -296,10 +296,10 @@ void JiesuanCenter::buildItemList(const HandOver& h, int bottom) {
         m_shopId = PublicClass::Field(item, 5);
         if (m_shopId != previous) {
             auto header = PublicClass::CreSpriteOrEmpty("res/jiesuan/shanghubg.png", 0, 0, 0, static_cast<float>(cursor - kHeaderHeight));
-            header->addChild(PublicClass::CreLabelTTF(merchant, 28, kDark, 0, 0.5f, 120, 26));
+            header->addChild(PublicClass::CreLabelTTF(merchant, 28, style::kTextDark, 0, 0.5f, 120, 26));
             // The two amounts are centred on their places, right of the captions the picture holds.
-            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 0), 28, kTotalRed, 0.5f, 0.5f, 475, 26));
-            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 2), 28, kTotalRed, 0.5f, 0.5f, 670, 26));
+            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 0), 28, style::kPriceRed, 0.5f, 0.5f, 475, 26));
+            header->addChild(PublicClass::CreLabelTTF(amountOf(h.shop, 2), 28, style::kPriceRed, 0.5f, 0.5f, 670, 26));
             content->addChild(header);
             cursor -= kHeaderHeight;
         }
@@ -316,10 +316,10 @@ void JiesuanCenter::buildItemList(const HandOver& h, int bottom) {
 
 eng::NodePtr JiesuanCenter::CreateOneItem(const std::vector<std::string>& item, int x, int y, int index) {
     auto row = PublicClass::CreLayerColor(m_white, static_cast<int>(m_winSize.width), kRowHeight, x, y);
-    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(item, 0), 30, kDark, 0, 0.5f, 165, 84));
+    row->addChild(PublicClass::CreLabelTTF(PublicClass::Field(item, 0), 30, style::kTextDark, 0, 0.5f, 165, 84));
     row->addChild(PublicClass::CreLabelTTF(amountOf(item, 2), 30, kPriceRed, 0, 0.5f, 487, 84));
-    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(quantityOf(item)),
-                                           28, kGrey, 0, 0.5f, 487, 40));
+    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(quantityOf(item)), 28, style::kTextGrey, 0,
+                                           0.5f, 487, 40));
     const std::string path = PublicClass::Field(item, 1);
     bool download = false;
     if (auto picture = OrdersKit::CachedPicture(path, 79, 79, download)) {
@@ -345,14 +345,13 @@ void JiesuanCenter::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResp
         eng::log::write("response failed");
         return;
     }
-    if (!m_scrollView || !m_scrollView->container()) return;
-    const int tag = OrdersKit::RequestedTag(response);
-    auto row = m_scrollView->container()->childByTag(tag);
-    if (!row) return;
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 79, 79);
-    if (!picture) return;
-    picture->setPosition(52, 22);
-    row->addChild(picture);
+    auto row = [this, tag = OrdersKit::RequestedTag(response)]() -> eng::Node* {
+        return m_scrollView && m_scrollView->container() ? m_scrollView->container()->childByTag(tag).get() : nullptr;
+    };
+    OrdersKit::WhenRowPicture(response, this, row, 79, 79, [](eng::Node* r, const eng::SpritePtr& picture) {
+        picture->setPosition(52, 22);
+        r->addChild(picture);
+    });
 }
 
 void JiesuanCenter::julicallback(const std::string& reply) {

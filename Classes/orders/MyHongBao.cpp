@@ -8,14 +8,12 @@
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
 const eng::Color4 kBackground(242, 242, 242, 255);
 const eng::Color4 kContentColour(232, 230, 225, 255);
-const eng::Color3 kText(52, 52, 52);
-const eng::Color3 kAmount(255, 100, 78);
-const eng::Color3 kGreyText(134, 134, 134);
 const eng::Color3 kGreyAmount(135, 134, 134);
 constexpr float kAmountLeft = 55;
 
@@ -29,8 +27,8 @@ MyHongBao::Card MyHongBao::ReadCard(const std::string& coupon) {
     card.greyed = PublicClass::Field(f, 3) == "0";
     card.minimum = "·满" + PublicClass::IntToString(PublicClass::ToInt(PublicClass::Field(f, 6))) + "元可用";
     card.validity = "·" + PublicClass::Field(f, 7) + "至" + PublicClass::Field(f, 8);
-    card.textColour = card.greyed ? kGreyText : kText;
-    card.amountColour = card.greyed ? kGreyAmount : kAmount;
+    card.textColour = card.greyed ? style::kTextGrey : style::kTextDark;
+    card.amountColour = card.greyed ? kGreyAmount : style::kAccent;
     return card;
 }
 

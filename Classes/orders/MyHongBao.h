@@ -13,6 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class MyHongBao : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -27,7 +28,7 @@ public:
     static constexpr int kMinimumTag = 5;
     static constexpr int kValidityTag = 6;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kCardHeight = 214;
     static constexpr const char* kScript = "fennory.aspx";
 

@@ -9,17 +9,15 @@
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
 #include "orders/PingJia.h"
+#include "shell/PictureLoader.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kWhite(255, 255, 255);
-const eng::Color3 kDeleteRed(255, 100, 78);
 const eng::Color3 kPriceRed(255, 87, 72);
 const eng::Color4 kBackground(232, 230, 225, 255);
 const eng::Color4 kContentColour(240, 240, 235, 255);
@@ -221,8 +219,9 @@ void MyOrder::LoadInfoCallBack(const std::string& reply) {
 
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     if (reply.empty()) {
-        addChild(PublicClass::CreLabelTTF("暂无此类订单", 34, kGrey, 0.5f, 0.5f, W / 2, H - m_topHeight - 50), 1,
-                 kEmptyTextTag);
+        addChild(
+            PublicClass::CreLabelTTF("暂无此类订单", 34, style::kTextGrey, 0.5f, 0.5f, W / 2, H - m_topHeight - 50), 1,
+            kEmptyTextTag);
         return;
     }
     m_lines = ParseLines(reply);
@@ -257,15 +256,15 @@ void MyOrder::addHeader(eng::Node* content, size_t first, int y) {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     const Veg& line = m_lines[first];
     auto header = PublicClass::CreSpriteOrEmpty("res/order/dingdanbg.png", 0, 0, 0, static_cast<float>(y));
-    header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, kGrey, 0, 0.5f, 35, 138));
+    header->addChild(PublicClass::CreLabelTTF("订单：" + line.orderid, 26, style::kTextGrey, 0, 0.5f, 35, 138));
     const auto receiver = ReceiverLines(line.receiver);
     if (!receiver.empty()) {
-        header->addChild(PublicClass::CreLabelTTF(receiver[0], 28, kDark, 0, 0.5f, 35, 84));
-        header->addChild(PublicClass::CreLabelTTF(receiver[1], 28, kDark, 0, 0.5f, 35, 30));
+        header->addChild(PublicClass::CreLabelTTF(receiver[0], 28, style::kTextDark, 0, 0.5f, 35, 84));
+        header->addChild(PublicClass::CreLabelTTF(receiver[1], 28, style::kTextDark, 0, 0.5f, 35, 30));
     }
     if (m_tab == 0) {
         auto remove = PublicClass::CreMenuItemLabel("删除", 28, 0, 0.5f, 455, 138, &MyOrder::DeleteOneOrder, this,
-                                                    kDeleteRed);
+                                                    style::kAccent);
         remove->setUserObject(eng::StringBox::create(PublicClass::IntToString(static_cast<int>(first))));
         auto menu = CustomMenu::create(eng::Rect(0, 0, static_cast<float>(W), static_cast<float>(H - m_topHeight)));
         menu->setAnchor(0, 0);
@@ -304,9 +303,10 @@ void MyOrder::addFooter(eng::Node* content, size_t last, int y) {
 eng::NodePtr MyOrder::CreateOneItem(Veg line, int x, int y, int tag) {
     const int W = static_cast<int>(m_winSize.width);
     auto row = PublicClass::CreLayerColor(m_white, W, m_rowHeight, x, y);
-    row->addChild(PublicClass::CreLabelTTF(line.name, 30, kDark, 0, 0.5f, 220, 132));
+    row->addChild(PublicClass::CreLabelTTF(line.name, 30, style::kTextDark, 0, 0.5f, 220, 132));
     row->addChild(PublicClass::CreLabelTTF(formatted("¥%0.2f", line.price), 30, kPriceRed, 0, 0.5f, 634, 132));
-    row->addChild(PublicClass::CreLabelTTF("X" + PublicClass::IntToString(line.num), 28, kGrey, 0, 0.5f, 634, 30));
+    row->addChild(
+        PublicClass::CreLabelTTF("X" + PublicClass::IntToString(line.num), 28, style::kTextGrey, 0, 0.5f, 634, 30));
     bool download = false;
     if (auto picture = OrdersKit::CachedPicture(line.picurl, 145, 143, download)) {
         placeRowPicture(row.get(), picture);
@@ -328,12 +328,14 @@ void MyOrder::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePt
     // Row tags are reused by every reload: the picture goes only to a row
     // that still shows a line with the path it was asked for.
     const int index = PublicClass::ToInt(response->request()->tag());
-    eng::Node* rows = content();
-    if (!rows || index < 0 || static_cast<size_t>(index) >= m_lines.size()) return;
-    if (m_lines[static_cast<size_t>(index)].picurl != OrdersKit::RequestedPath(response)) return;
-    auto row = rows->childByTag(index);
-    auto picture = PublicClass::CreSpriteWithData(response->data(), 145, 143);
-    if (row && picture) placeRowPicture(row.get(), picture);
+    auto row = [this, index, path = OrdersKit::RequestedPath(response)]() -> eng::Node* {
+        eng::Node* rows = content();
+        if (!rows || index < 0 || static_cast<size_t>(index) >= m_lines.size()) return nullptr;
+        if (m_lines[static_cast<size_t>(index)].picurl != path) return nullptr;
+        return rows->childByTag(index).get();
+    };
+    OrdersKit::WhenRowPicture(response, this, row, 145, 143,
+                              [this](eng::Node* r, const eng::SpritePtr& picture) { placeRowPicture(r, picture); });
 }
 
 // ---- Tabs ------------------------------------------------------------------------------

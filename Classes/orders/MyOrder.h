@@ -23,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "shell/Veg.h"
+#include "shell/AppStyle.h"
 
 class MyOrder : public eng::Layer, public eng::ScrollViewDelegate {
 public:
@@ -41,7 +42,7 @@ public:
     // A row's downloaded or cached picture.
     static constexpr int kRowPictureTag = 30;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTabBarHeight = 73;
     static constexpr int kRowHeight = 170;
     static constexpr int kRowGap = 2;

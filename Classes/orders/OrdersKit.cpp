@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
-#include "engine/render/Texture.h"
 #include "shell/TopBar.h"
 #include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 
 std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& title, eng::MenuItem::Handler back) {
     const eng::Size win = eng::Stage::instance().winSize();
@@ -34,16 +32,17 @@ double OrdersKit::BoundedMoney(double yuan) {
 }
 
 eng::SpritePtr OrdersKit::CachedPicture(const std::string& path, float width, float height, bool& download) {
-    download = false;
-    if (path.empty()) return nullptr;
-    download = true;
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    const auto bytes = eng::files::read(file);
-    if (!bytes) return nullptr;
-    eng::SpritePtr sprite = PublicClass::CreSpriteWithData(*bytes, width, height);
-    if (sprite) download = false;
-    return sprite;
+    return PictureLoader::cachedSprite(path, width, height, download);
+}
+
+void OrdersKit::WhenRowPicture(const eng::HttpResponsePtr& response, eng::Object* screen, RowFinder row, float width,
+                               float height, RowPlacer place) {
+    PictureLoader::whenDecoded(response, RequestedPath(response), PictureLoader::kDoNotSave, eng::weakOf(screen),
+                               [row] { return row() != nullptr; },
+                               [row, width, height, place](const eng::TexturePtr& texture) {
+                                   auto picture = PictureLoader::stretched(texture, width, height);
+                                   if (eng::Node* r = row(); r && picture) place(r, picture);
+                               });
 }
 
 std::string OrdersKit::RequestedPath(const eng::HttpResponsePtr& response) {

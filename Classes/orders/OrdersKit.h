@@ -2,6 +2,7 @@
 // Pieces the cart, checkout, delivery-time and address screens share: the
 // standard top bar, observing a reply by name, amounts, row pictures from
 // the cache, and the parts of a delivery-time entry.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,12 +11,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 class OrdersKit {
 public:
     OrdersKit() = delete;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kTopBarTag = 11;
     // The bar's title node (the title and the back button's menu).
     static constexpr int kTitleNodeTag = 1;
@@ -54,9 +56,18 @@ public:
 
     // The cached picture of a service picture path, decoded and stretched to
     // width x height (anchor (0, 0)); null when the path is empty or there is
-    // no readable, decodable cached file. `download` tells whether the
+    // no cached file with a picture header (its pixels are decoded when first
+    // drawn, shared by every row showing it). `download` tells whether the
     // picture has to be fetched (a non-empty path without a usable file).
     static eng::SpritePtr CachedPicture(const std::string& path, float width, float height, bool& download);
+    // Hands a row picture's download to the picture worker (rows' pictures
+    // are not saved); `place` runs on the main thread with the row and the
+    // picture stretched to width x height while `row()` still finds the row
+    // that asked for it (and `screen` lives); nothing for what does not decode.
+    using RowFinder = std::function<eng::Node*()>;
+    using RowPlacer = std::function<void(eng::Node*, const eng::SpritePtr&)>;
+    static void WhenRowPicture(const eng::HttpResponsePtr& response, eng::Object* screen, RowFinder row, float width,
+                               float height, RowPlacer place);
 
     // The path a picture download asked for: its URL after the service base URL.
     static std::string RequestedPath(const eng::HttpResponsePtr& response);

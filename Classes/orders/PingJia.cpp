@@ -6,15 +6,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "orders/OrdersKit.h"
+#include "shell/PictureLoader.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
+#include "shell/AppStyle.h"
 
 namespace {
 
-const eng::Color3 kDark(52, 52, 52);
-const eng::Color3 kGrey(134, 134, 134);
-const eng::Color3 kRed(255, 78, 82);
 const eng::Color4 kBackground(242, 240, 234, 255);
 
 constexpr float kPictureWidth = 205, kPictureHeight = 156;
@@ -161,7 +160,7 @@ void PingJia::buildInputs(const std::string& title) {
     const int W = static_cast<int>(m_winSize.width), H = static_cast<int>(m_winSize.height);
     eng::Node* form = m_formPicture.get();
 
-    form->addChild(PublicClass::CreLabelTTF(title, 36, kDark, 0, 0.5f, 251, 795));
+    form->addChild(PublicClass::CreLabelTTF(title, 36, style::kTextDark, 0, 0.5f, 251, 795));
 
     auto stars = menuAtOrigin();
     for (int i = 0; i < 5; ++i) {
@@ -170,7 +169,7 @@ void PingJia::buildInputs(const std::string& title) {
                        1, kItemTagBase + i);
     }
     form->addChild(stars, 1, kStarMenuTag);
-    form->addChild(PublicClass::CreLabelTTF("0分", 30, kRed, 0, 0.5f, 590, 700), 1, kScoreLabelTag);
+    form->addChild(PublicClass::CreLabelTTF("0分", 30, style::kPriceRed, 0, 0.5f, 590, 700), 1, kScoreLabelTag);
 
     auto words = menuAtOrigin();
     const int step = WordStep(W);
@@ -179,8 +178,8 @@ void PingJia::buildInputs(const std::string& title) {
         auto word = itemWithMark("res/pingjia/labelbg2.png", "res/pingjia/labelbg.png", 2, 30 + (n % 4) * step,
                                  580 - (n / 4) * 77, PublicClass::BindTap(&PingJia::ClickLabel, this));
         const eng::Size size = word->contentSize();
-        word->addChild(PublicClass::CreLabelTTF(m_words[i], 28, kGrey, 0.5f, 0.5f, static_cast<int>(size.width / 2),
-                                                static_cast<int>(size.height / 2)),
+        word->addChild(PublicClass::CreLabelTTF(m_words[i], 28, style::kTextGrey, 0.5f, 0.5f,
+                                                static_cast<int>(size.width / 2), static_cast<int>(size.height / 2)),
                        3, kWordTextTag);
         words->addItem(word, 1, kItemTagBase + n);
         m_selected.push_back(0);
@@ -188,14 +187,14 @@ void PingJia::buildInputs(const std::string& title) {
     m_wordMenu = words;
     form->addChild(words, 1, kWordMenuTag);
 
-    auto box = PublicClass::CreEditbox(685, 60, nullptr, 30, 225, kDark, kGrey, kMaxTextLength, 32, 32, "",
-                                       "点击输入评价", eng::InputFlag::Sensitive, eng::ReturnType::Done, this,
-                                       eng::InputMode::SingleLine);
+    auto box = PublicClass::CreEditbox(685, 60, nullptr, 30, 225, style::kTextDark, style::kTextGrey, kMaxTextLength,
+                                       32, 32, "", "点击输入评价", eng::InputFlag::Sensitive, eng::ReturnType::Done,
+                                       this, eng::InputMode::SingleLine);
     form->addChild(box, 1, kTextBoxTag);
 
     auto anonymous = PublicClass::CreMenuItemByImage("res/pingjia/niming.png", 0, 0, 0, 0,
                                                      &PingJia::ClickNiming, this, "");
-    anonymous->addChild(PublicClass::CreLabelTTF("匿名评价", 26, kDark, 0, 0.5f, 88, 30));
+    anonymous->addChild(PublicClass::CreLabelTTF("匿名评价", 26, style::kTextDark, 0, 0.5f, 88, 30));
     auto switchMenu = menuAtOrigin();
     switchMenu->addItem(anonymous, 0, kSwitchTag);
     form->addChild(switchMenu, 1, kSwitchMenuTag);
@@ -217,11 +216,11 @@ void PingJia::placePicture(const eng::SpritePtr& picture) {
 void PingJia::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponsePtr& response) {
     if (!response || !response->succeeded() || !response->request()) return;
     if (PublicClass::ToInt(response->request()->tag()) != kPictureTag) return;
-    const std::string& bytes = response->data();
-    auto picture = PublicClass::CreSpriteWithData(bytes, kPictureWidth, kPictureHeight);
-    if (!picture) return;
-    PublicClass::savePic(m_picPath, bytes.data(), bytes.size());
-    placePicture(picture);
+    PictureLoader::whenDecoded(response, m_picPath, PictureLoader::kSave, this, nullptr,
+                               [this](const eng::TexturePtr& texture) {
+                                   if (auto picture = PictureLoader::stretched(texture, kPictureWidth, kPictureHeight))
+                                       placePicture(picture);
+                               });
 }
 
 // ---- Taps ----------------------------------------------------------------------------------
@@ -244,7 +243,8 @@ void PingJia::ClickLabel(eng::Node* sender) {
     const bool select = m_selected[static_cast<size_t>(i)] == 0;
     m_selected[static_cast<size_t>(i)] = select ? 1 : 0;
     if (auto mark = sender->childByTag(kMarkTag)) mark->setVisible(select);
-    if (auto word = sender->childByTagAs<eng::Label>(kWordTextTag)) word->setColor(select ? kRed : kGrey);
+    if (auto word = sender->childByTagAs<eng::Label>(kWordTextTag))
+        word->setColor(select ? style::kPriceRed : style::kTextGrey);
 }
 
 void PingJia::ClickNiming(eng::Node* sender) {

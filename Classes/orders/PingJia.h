@@ -16,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
+#include "shell/AppStyle.h"
 
 class PingJia : public eng::Layer, public eng::EditBoxDelegate {
 public:
@@ -40,7 +41,7 @@ public:
     static constexpr int kCheckTag = 99;
     static constexpr int kSwitchTag = 1;
 
-    static constexpr int kTopBarHeight = 116;
+    static constexpr int kTopBarHeight = style::kTopBarHeight;
     static constexpr int kFormHeight = 848;
     static constexpr int kMaxTextLength = 150;
 

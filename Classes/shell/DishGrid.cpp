@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/CustomMenu.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 
 void DishGrid::setup(eng::Object* screen, eng::Node* parent, Params params, Grid grid) {
@@ -27,7 +28,7 @@ void DishGrid::buildCards(eng::Node* content, size_t from, size_t to, int height
         const int index = static_cast<int>(i);
         const int x = i % 2 == 0 ? q : 3 * q;
         const int y = height - (index / 2) * m_cellHeight - m_cellHeight / 2;
-        if (auto card = m_grid.buildCard(record(i), index, clip, x, y)) content->addChild(card, 1, index);
+        if (auto card = m_grid.buildCard(DishRecord(record(i)), index, clip, x, y)) content->addChild(card, 1, index);
     }
 }
 
@@ -41,23 +42,28 @@ void DishGrid::moveCards(eng::Node* content, size_t count, float dy) {
     }
 }
 
+std::string DishGrid::picturePath(int tag) const {
+    if (tag < 0 || static_cast<size_t>(tag) >= records().size()) return std::string();
+    return DishRecord(record(static_cast<size_t>(tag))).picture;
+}
+
 void DishGrid::placePicture(int tag, const eng::HttpResponsePtr& response) {
-    if (tag < 0 || static_cast<size_t>(tag) >= records().size()) return;
-    std::vector<std::string> fields;
-    PublicClass::split(record(static_cast<size_t>(tag)), "|", fields);
-    const std::string path = PublicClass::Field(fields, 5);
+    const std::string path = picturePath(tag);
     // A picture asked for by an earlier list finds another record in its slot.
-    if (!askedFor(response, path)) return;
+    auto wanted = [this, tag, path] { return picturePath(tag) == path && cardFor(container(), tag); };
+    if (!askedFor(response, path) || !wanted()) return;
+    PictureLoader::whenDecoded(response, path, m_grid.savePictures, eng::weakOf(m_screen), wanted,
+                               [this, tag](const eng::TexturePtr& picture) { showPicture(tag, picture); });
+}
+
+void DishGrid::showPicture(int tag, const eng::TexturePtr& picture) {
     eng::Node* card = cardFor(container(), tag);
-    if (!card) return;
-    const std::string& bytes = response->data();
-    auto sprite =
-        PublicClass::CreSpriteWithData(bytes, m_grid.pictureSize.width, m_grid.pictureSize.height);
-    if (!sprite) return;
-    if (m_grid.savePictures) PublicClass::savePic(path, bytes.data(), bytes.size());
+    auto sprite = PictureLoader::stretched(picture, m_grid.pictureSize.width, m_grid.pictureSize.height);
+    if (!card || !sprite) return;
+    const DishRecord dish(record(static_cast<size_t>(tag)));
     auto item = PublicClass::CreMenuItemBySprite(sprite, 0, 0, static_cast<int>(m_grid.picturePosition.x),
                                                  static_cast<int>(m_grid.picturePosition.y), m_grid.pictureTapped);
-    item->setUserObject(eng::StringBox::create(PublicClass::Field(fields, 6)));
+    item->setUserObject(eng::StringBox::create(dish.dishId));
     auto menu = CustomMenu::create(clipRect());
     if (!menu) return;
     menu->setPosition(0, 0);

@@ -9,14 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "shell/PagedList.h"
+#include "shell/DishRecord.h"
 
 class DishGrid : public PagedList {
 public:
     // Builds card `tag` from a record, centred at (x, y), its tappable parts
     // clipped to `clip` (PublicClass::CreateOneCaiPin2 or CreateOneCaiPin3
     // with the host's handlers).
-    using CardBuilder = std::function<eng::NodePtr(const std::string& record, int tag, const eng::Rect& clip,
+    using CardBuilder = std::function<eng::NodePtr(const DishRecord& record, int tag, const eng::Rect& clip,
                                                    int x, int y)>;
 
     struct Grid {
@@ -46,5 +48,8 @@ protected:
 
 private:
     using PagedList::setup;
+    // The picture path of slot `tag`'s record ("" past the records).
+    std::string picturePath(int tag) const;
+    void showPicture(int tag, const eng::TexturePtr& picture);
     Grid m_grid;
 };

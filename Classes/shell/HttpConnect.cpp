@@ -71,8 +71,9 @@ void HttpConnect::httpconnect(int flag, const std::string& script, const std::st
     eng::HttpClient& client = eng::HttpClient::instance();
     client.setTimeout(requestTimeout());
     client.send(request);
-    // The URL only: bodies carry passwords and the sign-in value.
-    eng::log::debug("http: POST %s", request->url().c_str());
+    // The URL only, without credentials: bodies carry passwords and the
+    // sign-in value.
+    eng::log::debug("http: POST %s", eng::net::urlForLog(request->url()).c_str());
 }
 
 eng::HttpRequestPtr HttpConnect::makeRequest(int flag, const std::string& script, const std::string& body,

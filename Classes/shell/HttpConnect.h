@@ -20,6 +20,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/net/HttpClient.h"
+#include "shell/AppStyle.h"
 
 // The service base URL, always ending with "/". Requests use dataIP (flag 1)
 // or ServerIP (flag 0); both hold the same value.
@@ -31,8 +32,9 @@ public:
     // The setting holding the service base URL, and its shipped value.
     static constexpr const char* kServiceUrlKey = "service-url";
     static constexpr const char* kDefaultServiceUrl = "https://service.fennory.app/";
-    // Seconds a service request may take, the whole exchange. Tests shorten
-    // it with the "service-timeout" setting (seconds), read when sending.
+    // Seconds a service request may take, counted from httpconnect: the wait
+    // in the client's service queue and the whole exchange. Tests shorten it
+    // with the "service-timeout" setting (seconds), read when sending.
     static constexpr double kRequestTimeout = 5.0;
     static constexpr const char* kTimeoutKey = "service-timeout";
     // The setting naming the PEM file of certificate authorities for https
@@ -46,8 +48,8 @@ public:
     static constexpr const char* kFailureText = "您当前网络环境不给力哦";
     static constexpr const char* kFailureTitle = "提示";
     // The home screen's layer in its scene, and its loading spinner.
-    static constexpr int kHomeLayerTag = 9988;
-    static constexpr int kHomeSpinnerTag = 981;
+    static constexpr int kHomeLayerTag = style::kHomeScreenTag;
+    static constexpr int kHomeSpinnerTag = style::kHomeSpinnerTag;
 
     // The process's sender. Its first use reads the settings (loadSettings).
     static HttpConnect* sharedHttpConnectUtil();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/CustomMenu.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 
 void MerchantColumn::setup(eng::Object* screen, eng::Node* parent, Params params, Column column) {
@@ -11,11 +12,7 @@ void MerchantColumn::setup(eng::Object* screen, eng::Node* parent, Params params
     PagedList::setup(screen, parent, std::move(params));
 }
 
-bool MerchantColumn::hasStrip(const std::string& record) {
-    std::vector<std::string> f;
-    PublicClass::split(record, "|", f);
-    return !PublicClass::Field(f, 8).empty() && !PublicClass::Field(f, 9).empty();
-}
+bool MerchantColumn::hasStrip(const std::string& record) { return MerchantRecord(record).hasStrip(); }
 
 void MerchantColumn::recordsAdded(size_t from) {
     m_stripsBefore.resize(from + 1);
@@ -41,12 +38,20 @@ void MerchantColumn::buildCards(eng::Node* content, size_t from, size_t to, int 
         content->addChild(menu, 1, kCardMenuTag);
     }
     if (!m_column.buildCard) return;
+    // On a first page without cards for empty records, the cards below an
+    // empty record close up; a next page places its cards by their index.
+    const bool closeUp = from == 0 && !m_column.emptyRecordsMakeCards;
+    int skipped = 0;
     for (size_t i = from; i < to; ++i) {
         const std::string& r = records()[i];
-        if (r.empty() && !m_column.emptyRecordsMakeCards) continue;
+        if (r.empty() && !m_column.emptyRecordsMakeCards) {
+            if (closeUp) skipped += kRowHeight;
+            continue;
+        }
         const int tag = kCardTagBase + static_cast<int>(i);
-        const int top = height - kRowHeight * static_cast<int>(i) - kStripHeight * static_cast<int>(stripsBefore(i));
-        if (auto card = m_column.buildCard(r, tag, winWidth() / 2, top - kRowHeight / 2))
+        const int top = height - kRowHeight * static_cast<int>(i) - kStripHeight * static_cast<int>(stripsBefore(i)) +
+                        skipped;
+        if (auto card = m_column.buildCard(MerchantRecord(r), tag, winWidth() / 2, top - kRowHeight / 2))
             menu->addChild(card, 1, tag);
     }
 }
@@ -65,9 +70,7 @@ void MerchantColumn::moveCards(eng::Node* content, size_t count, float dy) {
 eng::Node* MerchantColumn::cardAwaiting(int tag, const eng::HttpResponsePtr& response, std::string& path) const {
     const int i = tag - kCardTagBase;
     if (i < 0 || static_cast<size_t>(i) >= records().size()) return nullptr;
-    std::vector<std::string> fields;
-    PublicClass::split(records()[static_cast<size_t>(i)], "|", fields);
-    path = PublicClass::Field(fields, 11);
+    path = MerchantRecord(records()[static_cast<size_t>(i)]).picture;
     if (!askedFor(response, path)) return nullptr;
     eng::Node* menu = cardFor(container(), kCardMenuTag);
     return menu ? menu->childByTag(tag).get() : nullptr;
@@ -80,13 +83,18 @@ void MerchantColumn::showPicture(eng::Node* card, const eng::SpritePtr& picture)
 
 void MerchantColumn::placePicture(int tag, const eng::HttpResponsePtr& response) {
     std::string path;
-    eng::Node* card = cardAwaiting(tag, response, path);
-    if (!card) return;
-    const std::string& bytes = response->data();
-    auto picture = PublicClass::CreSpriteWithData(bytes, 205, 155);
-    if (!picture) return;
-    PublicClass::savePic(path, bytes.data(), bytes.size());
-    showPicture(card, picture);
+    if (!cardAwaiting(tag, response, path)) return;
+    PictureLoader::whenDecoded(
+        response, path, PictureLoader::kSave, eng::weakOf(m_screen),
+        [this, tag, response] {
+            std::string now;
+            return cardAwaiting(tag, response, now) != nullptr;
+        },
+        [this, tag, response](const eng::TexturePtr& texture) {
+            std::string now;
+            eng::Node* card = cardAwaiting(tag, response, now);
+            if (auto picture = PictureLoader::stretched(texture, 205, 155); card && picture) showPicture(card, picture);
+        });
 }
 
 void MerchantColumn::pictureFailed(int tag, const eng::HttpResponsePtr& response) {

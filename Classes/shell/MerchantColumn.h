@@ -15,6 +15,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "shell/PagedList.h"
+#include "shell/MerchantRecord.h"
 
 class MerchantColumn : public PagedList {
 public:
@@ -25,11 +26,12 @@ public:
 
     // Builds card `tag` from a record, centred at (x, y) (CreateOneShangjia
     // with the host's tap and picture handlers).
-    using CardBuilder = std::function<eng::MenuItemPtr(const std::string& record, int tag, int x, int y)>;
+    using CardBuilder = std::function<eng::MenuItemPtr(const MerchantRecord& record, int tag, int x, int y)>;
 
     struct Column {
         CardBuilder buildCard;
-        // False: an empty record gets no card (its row stays empty).
+        // False: an empty record gets no card; on a first page it takes no
+        // room either (on a next page its row stays empty).
         bool emptyRecordsMakeCards = true;
         // A package picture shown in the picture's place when its download
         // fails; empty: the card stays without a picture.

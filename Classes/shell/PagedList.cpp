@@ -10,10 +10,10 @@
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace {
 const eng::Color4 kListBackground(232, 230, 225, 255);
-const eng::Color3 kGrey(134, 134, 134);
 }  // namespace
 
 void PagedList::setup(eng::Object* screen, eng::Node* parent, Params params) {
@@ -166,14 +166,14 @@ void PagedList::onHttpRequestCompleted(const eng::HttpResponsePtr& response) {
 
 void PagedList::showEmptyText(eng::Node* parent) {
     const int y = m_params.emptyTextY >= 0 ? m_params.emptyTextY : m_height - m_topHeight - 50;
-    parent->addChild(PublicClass::CreLabelTTF(m_params.emptyText, 34, kGrey, 0.5f, 0.5f, m_width / 2, y), 1,
+    parent->addChild(PublicClass::CreLabelTTF(m_params.emptyText, 34, style::kTextGrey, 0.5f, 0.5f, m_width / 2, y), 1,
                      kEmptyTextTag);
 }
 
 void PagedList::addMoreItem(eng::Node* content) {
     auto item = PublicClass::CreMenuItemLayer(eng::Color4(255, 255, 255, 255), m_width - 20, 100, 10, 10, "",
                                               m_params.moreTapped);
-    item->addChild(PublicClass::CreLabelTTF(kMoreText, 30, kGrey, 0.5f, 0.5f, (m_width - 20) / 2, 50), 1,
+    item->addChild(PublicClass::CreLabelTTF(kMoreText, 30, style::kTextGrey, 0.5f, 0.5f, (m_width - 20) / 2, 50), 1,
                    kMoreLabelTag);
     item->setTag(kMoreItemTag);
     // Clipped to the list's view: scrolled under a bar, the item takes no tap

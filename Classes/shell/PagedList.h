@@ -35,6 +35,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/AppStyle.h"
 
 class PagedList {
 public:
@@ -53,7 +54,7 @@ public:
     struct Params {
         // Height of everything above the list; the view is W x (H - topHeight
         // - viewBottom) with its lower edge at viewBottom.
-        int topHeight = 116;
+        int topHeight = style::kTopBarHeight;
         int viewBottom = 0;
         // Where the list's items take touches (world coordinates); empty:
         // the view's rectangle.

@@ -6,16 +6,15 @@
 #include <unordered_set>
 #include <utility>
 
-#include "shell/HttpConnect.h"
+#include "shell/PictureLoader.h"
 #include "engine/core/Log.h"
-#include "engine/net/HttpClient.h"
-#include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Store.h"
 
 namespace {
 
-std::string indexPath() { return eng::files::writableDir() + PicCache::kIndexFileName; }
+std::string indexPath(const std::string& dir) { return dir + PicCache::kIndexFileName; }
+std::string indexPath() { return indexPath(eng::files::writableDir()); }
 
 // The entries of an index text, oldest first, as views into it: the pieces
 // after each '*' (the text before the first '*' is no entry).
@@ -129,17 +128,7 @@ bool PicCache::logCompletion(const eng::HttpResponsePtr& response) {
 
 void PicCache::download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                         eng::WeakObject target) {
-    if (!handler) return;  // nobody would read the picture
-    HttpConnect::sharedHttpConnectUtil();  // the base URL is read on first use
-    auto request = eng::HttpRequest::create(eng::HttpMethod::Get, dataIP + path);
-    request->setTag(std::to_string(tag));
-    request->setMaxReplyBytes(static_cast<size_t>(eng::Config::instance().getPositive(kMaxPictureKey, kMaxPictureBytes)));
-    request->setHandler(std::move(handler), std::move(target));
-    eng::HttpClient& client = eng::HttpClient::instance();
-    // Captured by this request alone; service requests keep their own.
-    client.setTimeout(kDownloadTimeout);
-    client.send(request);
-    eng::log::debug("http: GET %s", request->url().c_str());
+    PictureLoader::download(path, tag, std::move(handler), std::move(target));
 }
 
 int PicCache::completedTag(const eng::HttpResponsePtr& response) {
@@ -161,20 +150,23 @@ std::vector<std::string> PicCache::readIndex() {
 }
 
 bool PicCache::save(const std::string& path, const char* data, size_t length) {
+    return saveIn(eng::files::writableDir(), path, data, length);
+}
+
+bool PicCache::saveIn(const std::string& dir, const std::string& path, const char* data, size_t length) {
     const std::string name = fileNameOf(path);
     // The index separates its entries with '*', so such a path cannot be kept.
     if (!isCacheableName(name) || path.find('*') != std::string::npos) {
         eng::log::write("picture not cached, unusable file name: " + name);
         return false;
     }
-    const std::string dir = eng::files::writableDir();
     if (!eng::files::writeAtomic(dir + name, std::string(data ? data : "", data ? length : 0))) {
         eng::log::write("picture not cached, cannot write: " + name);
         return false;
     }
 
     // The entries are read as views of the index text, which outlives them.
-    const std::string text = eng::files::read(indexPath()).value_or(std::string());
+    const std::string text = eng::files::read(indexPath(dir)).value_or(std::string());
     std::vector<std::string_view> entries = entriesOf(text);
     // A path saved again moves to the newest place.
     entries.erase(std::remove(entries.begin(), entries.end(), std::string_view(path)), entries.end());
@@ -186,7 +178,7 @@ bool PicCache::save(const std::string& path, const char* data, size_t length) {
         entries.erase(entries.begin(), firstKept);
     }
 
-    if (!eng::files::writeAtomic(indexPath(), writeIndex(entries))) {
+    if (!eng::files::writeAtomic(indexPath(dir), writeIndex(entries))) {
         eng::log::write("picture index not written");
     }
     return true;

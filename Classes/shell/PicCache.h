@@ -8,12 +8,8 @@
 // safe for the cache is refused (see isCacheableName): such a picture is
 // shown from its download but never saved, looked up or deleted.
 //
-// A screen shows a picture like this:
-//   const std::string file = PicCache::cachedFilePath(path);
-//   if (auto bytes = file.empty() ? std::nullopt : eng::files::read(file)) ... show them
-//   else PublicClass::GetPicByHttp(path, tag, &Screen::OnPicture, this);
-// and its completion decodes response->data() first and saves only what
-// decoded: PublicClass::savePic(path, data.data(), data.size()).
+// Screens show these pictures through PictureLoader (the cached picture, or
+// its download decoded and saved off the main thread).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,8 +39,8 @@ public:
     // The cache file of a picture path, "" when its name is refused.
     static std::string cachedFilePath(const std::string& path);
 
-    // GET of dataIP + path, tagged with the tag in decimal, carrying the
-    // download time-out. `handler` runs on the main thread with the response
+    // PictureLoader::download: GET of dataIP + path, tagged with the tag in
+    // decimal, carrying the download time-out. `handler` runs on the main thread with the response
     // (success or failure) while `target` is alive; otherwise it is dropped.
     static void download(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                          eng::WeakObject target);
@@ -69,6 +65,10 @@ public:
     // temporary file and renamed, so a crash leaves no half-written file.
     // False when nothing was saved.
     static bool save(const std::string& path, const char* data, size_t length);
+    // The same into the cache directory `dir` (the writable directory, with
+    // its '/'), from any thread: the picture worker saves with it, one save
+    // at a time.
+    static bool saveIn(const std::string& dir, const std::string& path, const char* data, size_t length);
 
     // The index entries, oldest first (empty when there is no index).
     static std::vector<std::string> readIndex();

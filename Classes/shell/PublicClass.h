@@ -14,6 +14,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/DishRecord.h"
+#include "shell/MerchantRecord.h"
+#include "shell/PictureLoader.h"
 
 namespace publicclass_detail {
 // Keeps a template parameter out of deduction, so a handler's class is taken
@@ -453,20 +456,20 @@ public:
 
     // The large dish card of the dish grids, centred at (x, y), tagged `tag`;
     // its tappable parts sit in menus clipped to `clip` (world coordinates).
-    static eng::SpritePtr CreateOneCaiPin2(const std::string& record, int tag, const eng::Rect& clip, int x, int y,
+    static eng::SpritePtr CreateOneCaiPin2(const DishRecord& record, int tag, const eng::Rect& clip, int x, int y,
                                            const CardHandlers& handlers);
     template <class T>
-    static eng::SpritePtr CreateOneCaiPin2(const std::string& record, int tag, int clipX, int clipY, int clipWidth,
+    static eng::SpritePtr CreateOneCaiPin2(const DishRecord& record, int tag, int clipX, int clipY, int clipWidth,
                                            int clipHeight, int x, int y, TapFn<T> dish, T* target,
                                            PicFn<T> picture, TapFn<T> cart, TapFn<T> merchant) {
         return CreateOneCaiPin2(record, tag, eng::Rect(clipX, clipY, clipWidth, clipHeight), x, y,
                                 BindCard(dish, target, picture, cart, merchant));
     }
     // The small dish card of a merchant's dish list.
-    static eng::SpritePtr CreateOneCaiPin3(const std::string& record, int tag, const eng::Rect& clip, int x, int y,
+    static eng::SpritePtr CreateOneCaiPin3(const DishRecord& record, int tag, const eng::Rect& clip, int x, int y,
                                            const CardHandlers& handlers);
     template <class T>
-    static eng::SpritePtr CreateOneCaiPin3(const std::string& record, int tag, int clipX, int clipY, int clipWidth,
+    static eng::SpritePtr CreateOneCaiPin3(const DishRecord& record, int tag, int clipX, int clipY, int clipWidth,
                                            int clipHeight, int x, int y, TapFn<T> dish, T* target,
                                            PicFn<T> picture, TapFn<T> cart) {
         return CreateOneCaiPin3(record, tag, eng::Rect(clipX, clipY, clipWidth, clipHeight), x, y,
@@ -475,10 +478,10 @@ public:
     // The merchant card: a picture item (the caller puts it into its clipped
     // menu) calling handlers.merchant; a card with both a discount and a
     // full-reduction text has the extension strip below it (child 201).
-    static std::shared_ptr<eng::ImageItem> CreateOneShangjia(const std::string& record, int tag, int x, int y,
+    static std::shared_ptr<eng::ImageItem> CreateOneShangjia(const MerchantRecord& record, int tag, int x, int y,
                                                              const CardHandlers& handlers);
     template <class T>
-    static std::shared_ptr<eng::ImageItem> CreateOneShangjia(const std::string& record, int tag, int x, int y,
+    static std::shared_ptr<eng::ImageItem> CreateOneShangjia(const MerchantRecord& record, int tag, int x, int y,
                                                              TapFn<T> handler, T* target, PicFn<T> picture) {
         return CreateOneShangjia(record, tag, x, y, BindCard<T>(nullptr, target, picture, nullptr, handler));
     }
@@ -495,18 +498,13 @@ public:
     template <class T>
     static void GetPicByHttp(const std::string& path, int tag,
                              void (T::*handler)(eng::HttpClient*, const eng::HttpResponsePtr&), T* target) {
-        eng::WeakObject weak = eng::weakOf(target);
-        GetPicByHttp(
-            path, tag,
-            [weak, handler](eng::HttpClient* c, const eng::HttpResponsePtr& r) {
-                if (auto o = weak.lock()) (static_cast<T*>(o.get())->*handler)(c, r);
-            },
-            weak);
+        PictureLoader::download(path, tag, handler, target);
     }
 
-    // The decoded picture of a record's picture path from the picture cache,
-    // shared with every node showing the same cached file; null when there is
-    // none or it does not decode. `request` tells whether the picture must be
+    // The picture of a record's picture path from the picture cache, shared
+    // with every node showing the same cached file and decoded when first
+    // drawn (PictureLoader::cached); null when there is none or its file is
+    // no picture. `request` tells whether the picture must be
     // downloaded (false for an empty path).
     static eng::TexturePtr CachedPicture(const std::string& path, bool& request);
 

@@ -2,14 +2,13 @@
 #include "shell/PublicClass.h"
 
 #include <charconv>
-#include <unordered_map>
 #include <utility>
 
 #include "shell/CustomMenu.h"
-#include "shell/PicCache.h"
-#include "engine/platform/Files.h"
+#include "shell/PictureLoader.h"
 #include "engine/render/Texture.h"
 #include "shell/PublicClassParts.h"
+#include "shell/AppStyle.h"
 
 using namespace publicclass_parts;
 
@@ -26,65 +25,6 @@ std::string fixed(const char* before, double value, int decimals, const char* af
 
 std::string money(float value) { return fixed("¥", static_cast<double>(value), 2); }
 
-// Cards showing the same cached file share one decoded picture instead of
-// each decoding it again and holding its own copy of the pixels (a long
-// list repeats pictures). An entry is found by the file's path and serves
-// only the same version of the file (its identity: a picture saved anew has
-// a new one), so the file is neither read nor compared again; it holds its
-// texture weakly: it lives as long as some card shows it.
-struct Shown {
-    eng::files::Identity identity;
-    std::weak_ptr<eng::Texture> texture;
-};
-
-std::unordered_map<std::string, Shown>& shownPictures() {
-    static std::unordered_map<std::string, Shown> shown;
-    return shown;
-}
-
-eng::TexturePtr decodeShared(const std::string& file, const eng::files::Identity& identity,
-                             const std::string& bytes) {
-    eng::TexturePtr texture = eng::Texture::fromBytes(bytes);
-    if (!texture) return nullptr;
-    auto& shown = shownPictures();
-    if (shown.size() >= 256) {
-        for (auto e = shown.begin(); e != shown.end();) e = e->second.texture.expired() ? shown.erase(e) : ++e;
-    }
-    shown[file] = Shown{identity, texture};
-    return texture;
-}
-
-// The decoded picture of a record's picture path from the cache, or null;
-// `request` tells whether the picture must be downloaded.
-eng::TexturePtr cachedPicture(const std::string& path, bool& request) {
-    request = false;
-    if (path.empty()) return nullptr;
-    request = true;
-    // A name the cache refuses has no cache file: the picture is downloaded.
-    const std::string file = PicCache::cachedFilePath(path);
-    if (file.empty()) return nullptr;
-    const auto identity = eng::files::identity(file);
-    if (!identity) return nullptr;
-    auto& shown = shownPictures();
-    auto it = shown.find(file);
-    if (it != shown.end() && it->second.identity == *identity) {
-        if (eng::TexturePtr texture = it->second.texture.lock()) {
-            request = false;
-            return texture;
-        }
-    }
-    const auto bytes = eng::files::read(file);
-    if (!bytes) return nullptr;
-    eng::TexturePtr texture = decodeShared(file, *identity, *bytes);
-    if (!texture) {
-        // A broken cache file shows nothing and is fetched again.
-        eng::log::write("cached picture does not decode: " + PicCache::fileNameOf(path));
-        return nullptr;
-    }
-    request = false;
-    return texture;
-}
-
 // One tappable part of a dish card, alone in its own clipped menu at (0, 0).
 void addClipped(eng::Node* card, const eng::MenuItemPtr& item, const eng::Rect& clip) {
     auto menu = CustomMenu::create(clip);
@@ -96,31 +36,31 @@ void addClipped(eng::Node* card, const eng::MenuItemPtr& item, const eng::Rect& 
 
 // The labels of a dish card's price: the price and, when the regular price
 // is given and differs, the regular price struck through.
-void addPrices(eng::Node* card, const std::vector<std::string>& f, int priceSize, const eng::Color3& priceColour,
-               float anchorY, int y, int strikeY) {
-    const float price = PublicClass::ToFloat(PublicClass::Field(f, 3));
+void addPrices(eng::Node* card, const DishRecord& dish, int priceSize, const eng::Color3& priceColour, float anchorY,
+               int y, int strikeY) {
+    const float price = PublicClass::ToFloat(dish.price);
     auto priceLabel = PublicClass::CreLabelTTF(money(price), priceSize, priceColour, 0, anchorY, 22, y);
     card->addChild(priceLabel);
-    const std::string regularText = PublicClass::Field(f, 8);
+    const std::string& regularText = dish.regularPrice;
     const float regular = PublicClass::ToFloat(regularText);
     if (regularText.empty() || regular == price) return;
     const int left = static_cast<int>(priceLabel->contentSize().width) + 32;
     auto regularLabel = PublicClass::CreLabelTTF(money(regular), 24, kGrey, 0, anchorY, left, y);
     card->addChild(regularLabel);
-    auto strike = PublicClass::CreLayerColor(eng::Color4(134, 134, 134, 255),
-                                             static_cast<int>(regularLabel->contentSize().width), 2, left, strikeY);
+    auto strike = PublicClass::CreLayerColor(style::kStrikeLine, static_cast<int>(regularLabel->contentSize().width), 2,
+                                             left, strikeY);
     card->addChild(strike, 2);
 }
 
 // The picture part of a dish card: a tappable cached picture, or a request.
-void addDishPicture(eng::Node* card, const std::vector<std::string>& f, int tag, const eng::Rect& clip,
+void addDishPicture(eng::Node* card, const DishRecord& dish, int tag, const eng::Rect& clip,
                     const PublicClass::CardHandlers& h, float width, float height, int x, int y) {
-    const std::string path = PublicClass::Field(f, 5);
+    const std::string& path = dish.picture;
     bool request = false;
-    eng::TexturePtr texture = cachedPicture(path, request);
+    eng::TexturePtr texture = PictureLoader::cached(path, request);
     if (texture) {
         auto item = PublicClass::CreMenuItemBySprite(scaledTo(texture, width, height), 0, 0, x, y, h.dish);
-        setUserText(item.get(), PublicClass::Field(f, 6));
+        setUserText(item.get(), dish.dishId);
         addClipped(card, item, clip);
     } else if (request) {
         PublicClass::GetPicByHttp(path, tag, h.picture, h.pictureTarget);
@@ -128,23 +68,17 @@ void addDishPicture(eng::Node* card, const std::vector<std::string>& f, int tag,
 }
 
 // Sold-out mark or cart icon by the stock (field 7).
-void addStock(eng::Node* card, const std::vector<std::string>& f, const eng::Rect& clip,
-              const PublicClass::CardHandlers& h, int cartRight, int cartBottom) {
+void addStock(eng::Node* card, const DishRecord& dish, const eng::Rect& clip, const PublicClass::CardHandlers& h,
+              int cartRight, int cartBottom) {
     const int cardWidth = static_cast<int>(card->contentSize().width);
-    if (PublicClass::ToInt(PublicClass::Field(f, 7)) < 1) {
+    if (PublicClass::ToInt(dish.stock) < 1) {
         card->addChild(PublicClass::CreLabelTTF("已售罄", 30, kGrey, 1, 0, cardWidth - 20, 22));
         return;
     }
     auto cart = PublicClass::CreMenuItemByImage("res/newnew/gouwuche2.png", 1, 0, cardWidth - cartRight, cartBottom,
                                                 h.cart, "");
-    setUserText(cart.get(), PublicClass::Field(f, 6));
+    setUserText(cart.get(), dish.dishId);
     addClipped(card, cart, clip);
-}
-
-std::vector<std::string> fieldsOf(const std::string& record) {
-    std::vector<std::string> f;
-    PublicClass::split(record, "|", f);
-    return f;
 }
 
 // A card's icon and text row at (32, 10) and (70, 6) of `on`.
@@ -157,50 +91,47 @@ void addTermRow(eng::Node* on, const std::string& icon, const std::string& text)
 
 // ---- Dish and merchant cards ----------------------------------------------------------
 
-eng::SpritePtr PublicClass::CreateOneCaiPin2(const std::string& record, int tag, const eng::Rect& clip, int x, int y,
+eng::SpritePtr PublicClass::CreateOneCaiPin2(const DishRecord& dish, int tag, const eng::Rect& clip, int x, int y,
                                              const CardHandlers& h) {
-    const std::vector<std::string> f = fieldsOf(record);
     auto card = pictureOrEmpty("res/shangjia/caipinbg_da.png", 0.5f, 0.5f, static_cast<float>(x),
                                static_cast<float>(y));
     card->setTag(tag);
     const int cardWidth = static_cast<int>(card->contentSize().width);
 
-    addDishPicture(card.get(), f, tag, clip, h, 350, 305, 10, 182);
-    auto merchant = CreMenuItemLabel(Field(f, 1), 28, 0, 0, 22, 90, h.merchant, kGrey);
-    setUserText(merchant.get(), Field(f, 4));
+    addDishPicture(card.get(), dish, tag, clip, h, 350, 305, 10, 182);
+    auto merchant = CreMenuItemLabel(dish.merchantName, 28, 0, 0, 22, 90, h.merchant, kGrey);
+    setUserText(merchant.get(), dish.merchantId);
     addClipped(card.get(), merchant, clip);
-    card->addChild(CreLabelTTF(Field(f, 0), 32, kDark, 0, 0, 22, 135));
-    addPrices(card.get(), f, 30, kPriceRed, 0, 22, 33);
-    card->addChild(CreLabelTTF("距离：" + Field(f, 2) + "m", 24, kGrey, 1, 0, cardWidth - 22, 90));
-    addStock(card.get(), f, clip, h, 10, 0);
+    card->addChild(CreLabelTTF(dish.name, 32, kDark, 0, 0, 22, 135));
+    addPrices(card.get(), dish, 30, kPriceRed, 0, 22, 33);
+    card->addChild(CreLabelTTF("距离：" + dish.distance + "m", 24, kGrey, 1, 0, cardWidth - 22, 90));
+    addStock(card.get(), dish, clip, h, 10, 0);
     return card;
 }
 
-eng::SpritePtr PublicClass::CreateOneCaiPin3(const std::string& record, int tag, const eng::Rect& clip, int x, int y,
+eng::SpritePtr PublicClass::CreateOneCaiPin3(const DishRecord& dish, int tag, const eng::Rect& clip, int x, int y,
                                              const CardHandlers& h) {
-    const std::vector<std::string> f = fieldsOf(record);
     auto card =
         pictureOrEmpty("res/shangjia/caipinbg.png", 0.5f, 0.5f, static_cast<float>(x), static_cast<float>(y));
     card->setTag(tag);
 
-    addDishPicture(card.get(), f, tag, clip, h, 348, 313, 10, 109);
-    card->addChild(CreLabelTTF(Field(f, 0), 30, kDark, 0, 0.5f, 22, 78));
-    addPrices(card.get(), f, 24, kAccent, 0.5f, 33, 33);
-    addStock(card.get(), f, clip, h, 22, 10);
+    addDishPicture(card.get(), dish, tag, clip, h, 348, 313, 10, 109);
+    card->addChild(CreLabelTTF(dish.name, 30, kDark, 0, 0.5f, 22, 78));
+    addPrices(card.get(), dish, 24, kAccent, 0.5f, 33, 33);
+    addStock(card.get(), dish, clip, h, 22, 10);
     return card;
 }
 
-std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string& record, int tag, int x, int y,
+std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const MerchantRecord& shop, int tag, int x, int y,
                                                                const CardHandlers& h) {
-    const std::vector<std::string> f = fieldsOf(record);
     auto card = CreMenuItemByImage("res/newnew/shangjiabg.png", 0.5f, 0.5f, x, y, h.merchant, "");
     card->setTag(tag);
-    setUserText(card.get(), Field(f, 0));
+    setUserText(card.get(), shop.id);
     const int cardWidth = static_cast<int>(card->contentSize().width);
 
-    const std::string path = Field(f, 11);
+    const std::string& path = shop.picture;
     bool request = false;
-    if (eng::TexturePtr texture = cachedPicture(path, request)) {
+    if (eng::TexturePtr texture = PictureLoader::cached(path, request)) {
         auto picture = scaledTo(texture, 205, 155);
         picture->setPosition(25, 140);
         card->addChild(picture);
@@ -208,9 +139,9 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
         GetPicByHttp(path, tag, h.picture, h.pictureTarget);
     }
 
-    card->addChild(CreLabelTTF(Field(f, 1), 42, kDark, 0, 0, 250, 252));
-    card->addChild(CreLabelTTF(Field(f, 4) + "m", 26, kGrey, 1, 0, cardWidth - 33, 260));
-    const float rating = ToFloat(Field(f, 2));
+    card->addChild(CreLabelTTF(shop.name, 42, kDark, 0, 0, 250, 252));
+    card->addChild(CreLabelTTF(shop.distance + "m", 26, kGrey, 1, 0, cardWidth - 33, 260));
+    const float rating = ToFloat(shop.rating);
     for (int i = 1; i <= 5; ++i) {
         const float starX = static_cast<float>(250 + 26 * (i - 1));
         card->addChild(pictureOrEmpty("res/newnew/xingnull.png", 0, 0.5f, starX, 224));
@@ -220,14 +151,14 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
             card->addChild(pictureOrEmpty("res/newnew/xinghalf.png", 0, 0.5f, starX, 224));
     }
     card->addChild(CreLabelTTF(fixed("", static_cast<double>(rating), 1, "分"), 28, kAccent, 0, 0.5f, 382, 224));
-    card->addChild(CreLabelTTF("销量" + IntToString(ToInt(Field(f, 3))) + "单", 28, kGrey, 0, 0.5f, 488, 224));
+    card->addChild(CreLabelTTF("销量" + IntToString(ToInt(shop.sales)) + "单", 28, kGrey, 0, 0.5f, 488, 224));
 
     const std::pair<std::string, eng::Color3> terms[] = {
         {"起送价", kGrey},
-        {"¥" + Field(f, 5), kAccent},
+        {"¥" + shop.minimumOrder, kAccent},
         {" | 配送费", kGrey},
-        {"¥" + Field(f, 6), kAccent},
-        {" | " + Field(f, 7) + "分钟", kGrey},
+        {"¥" + shop.deliveryFee, kAccent},
+        {" | " + shop.deliveryTime + "分钟", kGrey},
     };
     int termX = 250;
     for (const auto& term : terms) {
@@ -237,13 +168,13 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
     }
 
     std::vector<std::string> featured;
-    split(Field(f, 10), "^", featured);
+    split(shop.featuredDish, "^", featured);
     if (featured.size() > 2) {
         card->addChild(CreLabelTTF(featured[0], 34, kDark, 0, 0, 114, 62));
         card->addChild(CreLabelTTF(money(ToFloat(featured[1])), 34, kAccent, 0, 0, 515, 62));
     }
 
-    const std::string discount = Field(f, 8), reduction = Field(f, 9);
+    const std::string &discount = shop.discount, &reduction = shop.fullReduction;
     if (!discount.empty()) addTermRow(card.get(), "res/newnew/dazhe.png", discount);
     if (!reduction.empty()) {
         if (discount.empty()) {
@@ -262,15 +193,15 @@ std::shared_ptr<eng::ImageItem> PublicClass::CreateOneShangjia(const std::string
 // entry points.
 
 eng::TexturePtr PublicClass::CachedPicture(const std::string& path, bool& request) {
-    return cachedPicture(path, request);
+    return PictureLoader::cached(path, request);
 }
 
 void PublicClass::GetPicByHttp(const std::string& path, int tag, eng::HttpRequest::Handler handler,
                                eng::WeakObject target) {
-    PicCache::download(path, tag, std::move(handler), std::move(target));
+    PictureLoader::download(path, tag, std::move(handler), std::move(target));
 }
 
 // Callers decode the bytes first and save only a picture that decoded.
 void PublicClass::savePic(const std::string& path, const char* data, size_t length) {
-    PicCache::save(path, data, length);
+    PictureLoader::saveNow(path, data, length);
 }

@@ -9,15 +9,17 @@
 #include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
+#include "shell/AppStyle.h"
 
 namespace publicclass_parts {
 
-inline const eng::Color3 kDark(52, 52, 52);
-inline const eng::Color3 kGrey(134, 134, 134);
-inline const eng::Color3 kWhite(255, 255, 255);
-inline const eng::Color3 kAccent(255, 100, 78);
-inline const eng::Color3 kPriceRed(255, 78, 82);
+inline const eng::Color3& kDark = style::kTextDark;
+inline const eng::Color3& kGrey = style::kTextGrey;
+inline const eng::Color3& kWhite = style::kWhite;
+inline const eng::Color3& kAccent = style::kAccent;
+inline const eng::Color3& kPriceRed = style::kPriceRed;
 
 inline int half(float v) { return static_cast<int>(v / 2); }
 
@@ -38,13 +40,7 @@ inline eng::SpritePtr pictureOrEmpty(const std::string& path, float anchorX, flo
 }
 
 inline eng::SpritePtr scaledTo(const eng::TexturePtr& texture, float width, float height) {
-    eng::SpritePtr s = eng::Sprite::createWithTexture(texture);
-    if (!s) return nullptr;
-    const eng::Size size = s->contentSize();
-    s->setScaleX(width / size.width);
-    s->setScaleY(height / size.height);
-    s->setAnchor(0, 0);
-    return s;
+    return PictureLoader::stretched(texture, width, height);
 }
 
 inline void setUserText(eng::Node* node, const std::string& text) { node->setUserObject(eng::StringBox::create(text)); }

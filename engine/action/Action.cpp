@@ -6,11 +6,6 @@
 
 namespace eng {
 
-void Action::start(Node* target) {
-    target_ = target;
-    done_ = false;
-}
-
 void IntervalAction::start(Node* target) {
     Action::start(target);
     elapsed_ = 0;

@@ -17,12 +17,16 @@ struct Touch {
 
 // One-touch-at-a-time listener. Began returns whether it claims the touch; a
 // claimed touch keeps coming to it (moved, then ended or cancelled). A
-// swallowing listener that claims hides the touch from those below it.
+// swallowing listener that claims hides the touch from those below it. The
+// wheel goes to the topmost listener that uses it.
 struct TouchListener {
     std::function<bool(const Touch&)> began;
     std::function<void(const Touch&)> moved;
     std::function<void(const Touch&)> ended;
     std::function<void(const Touch&)> cancelled;
+    // The mouse wheel turned over `world` (notches, x right, y away from the
+    // user); true when the listener used it.
+    std::function<bool(const Vec2& world, const Vec2& notches)> wheel;
     bool swallow = false;
     bool enabled = true;
 

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
@@ -13,17 +17,25 @@
 
 namespace eng {
 
+using Clock = std::chrono::steady_clock;
+
 struct HttpClient::Job {
     HttpRequestPtr request;
     // Snapshot taken at send time, so later changes to the request object
     // never race with the worker.
     HttpMethod method = HttpMethod::Get;
+    HttpLane lane = HttpLane::Service;
     std::string url;
     std::string body;
     double timeout = 0;
     double connectTimeout = 0;
     std::string caFile;
     size_t maxReplyBytes = 0;
+    // The request's target: the worker asks whether it has expired and never
+    // locks it, so nothing of the app is destroyed off the main thread.
+    WeakObject target;
+    bool hasTarget = false;
+    Clock::time_point sentAt;
 };
 
 // Lives as long as the client; completions check it before they run, so a
@@ -31,6 +43,20 @@ struct HttpClient::Job {
 struct HttpClient::Shared {
     HttpClient* owner = nullptr;  // main thread only
     std::atomic<bool> abort{false};
+};
+
+struct HttpClient::Worker {
+    std::thread thread;
+    CURLM* multi = nullptr;  // under the client's mutex, for the shutdown's wake-up
+};
+
+struct HttpClient::Lane {
+    explicit Lane(size_t size) : size(size) {}
+    const size_t size;  // workers started with the first request
+    std::deque<std::shared_ptr<Job>> queue;
+    size_t running = 0;  // jobs on its workers, until their completion is posted
+    std::condition_variable wake;
+    std::vector<std::unique_ptr<Worker>> workers;
 };
 
 namespace {
@@ -42,11 +68,35 @@ std::unique_ptr<HttpClient>& slot() {
     return client;
 }
 
+// What decides, during a transfer, that it must stop.
+struct Transfer {
+    const std::atomic<bool>* abort = nullptr;  // the client shuts down
+    const WeakObject* target = nullptr;        // set: stop once it has expired
+    bool targetGone = false;
+
+    bool stop() {
+        if (abort->load()) return true;
+        if (target && target->expired()) targetGone = true;
+        return targetGone;
+    }
+};
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+    return static_cast<Transfer*>(user)->stop() ? 1 : 0;
 }
 
 long toMillis(double seconds) { return seconds > 0 ? std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5)) : 0L; }
+
+HttpResponsePtr failure(const HttpRequestPtr& request, long status, std::string error, bool timedOut) {
+    log::debug("http: request failed: %s", error.c_str());
+    return std::make_shared<HttpResponse>(request, false, status, std::string(), std::move(error), timedOut);
+}
+
+HttpResponsePtr timedOutAfter(const HttpRequestPtr& request, long status, double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "timed out after %.3g s", seconds);
+    return failure(request, status, text, true);
+}
 
 }  // namespace
 
@@ -63,7 +113,10 @@ void HttpClient::globalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {
+HttpClient::HttpClient()
+    : shared_(std::make_shared<Shared>()),
+      service_(std::make_unique<Lane>(1)),
+      pictures_(std::make_unique<Lane>(kPictureConnections)) {
     globalInit();
     shared_->owner = this;
 }
@@ -90,6 +143,8 @@ void HttpClient::setCaFile(const std::string& path) {
     caFile_ = path;
 }
 
+HttpClient::Lane& HttpClient::laneOf(HttpLane lane) { return lane == HttpLane::Picture ? *pictures_ : *service_; }
+
 void HttpClient::setResponder(Responder responder) {
     std::lock_guard<std::mutex> lock(mutex_);
     responder_ = std::move(responder);
@@ -98,6 +153,15 @@ void HttpClient::setResponder(Responder responder) {
 void HttpClient::send(const HttpRequestPtr& request) {
     if (!request) return;
     auto job = std::make_shared<Job>();
+    job->sentAt = Clock::now();
+    job->request = request;
+    job->method = request->method();
+    job->lane = request->lane();
+    job->url = request->url();
+    job->body = request->body();
+    job->maxReplyBytes = request->maxReplyBytes() ? request->maxReplyBytes() : kDefaultMaxReplyBytes;
+    job->target = request->target();
+    job->hasTarget = request->hasTarget();
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) {
         log::debug("http: client shut down, request dropped");
@@ -110,92 +174,122 @@ void HttpClient::send(const HttpRequestPtr& request) {
         if (HttpResponsePtr response = responder(request)) post(request, std::move(response));
         return;
     }
-    job->request = request;
-    job->method = request->method();
-    job->url = request->url();
-    job->body = request->body();
     job->timeout = timeout_;
     job->connectTimeout = connectTimeout_;
     job->caFile = caFile_;
-    job->maxReplyBytes = request->maxReplyBytes() ? request->maxReplyBytes() : kDefaultMaxReplyBytes;
-    queue_.push_back(std::move(job));
-    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-    wake_.notify_one();
+    Lane& lane = laneOf(job->lane);
+    lane.queue.push_back(std::move(job));
+    if (lane.workers.empty()) {
+        for (size_t i = 0; i < lane.size; ++i) {
+            auto worker = std::make_unique<Worker>();
+            Worker& self = *worker;
+            worker->thread = std::thread([this, &lane, &self] { workerLoop(lane, self); });
+            lane.workers.push_back(std::move(worker));
+        }
+    }
+    lane.wake.notify_one();
 }
 
 size_t HttpClient::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + (running_ ? 1 : 0);
+    return service_->queue.size() + service_->running + pictures_->queue.size() + pictures_->running;
 }
 
 void HttpClient::shutdown() {
+    // Released after the workers have ended, on this thread and outside the
+    // lock: a request may hold anything of the app.
+    std::vector<std::shared_ptr<Job>> released;
+    Lane* const lanes[] = {service_.get(), pictures_.get()};
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ && !worker_.joinable()) return;
         stopping_ = true;
-        queue_.clear();
         shared_->abort = true;
-        if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        for (Lane* lane : lanes) {
+            released.insert(released.end(), lane->queue.begin(), lane->queue.end());
+            lane->queue.clear();
+            for (auto& worker : lane->workers)
+                if (worker->multi) curl_multi_wakeup(worker->multi);
+        }
     }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (Lane* lane : lanes) {
+        lane->wake.notify_all();
+        for (auto& worker : lane->workers)
+            if (worker->thread.joinable()) worker->thread.join();
+    }
     shared_->owner = nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    released.insert(released.end(), leftovers_.begin(), leftovers_.end());
+    leftovers_.clear();
 }
 
-void HttpClient::workerLoop() {
+void HttpClient::workerLoop(Lane& lane, Worker& self) {
     CURLM* multi = curl_multi_init();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        multi_ = multi;
+        self.multi = multi;
     }
     for (;;) {
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            lane.wake.wait(lock, [this, &lane] { return stopping_ || !lane.queue.empty(); });
             if (stopping_) break;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            running_ = true;
+            job = std::move(lane.queue.front());
+            lane.queue.pop_front();
+            ++lane.running;
         }
-        HttpResponsePtr response = perform(*job);
+        HttpResponsePtr response = run(*job, multi);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            running_ = false;
-            if (stopping_) break;
+            if (stopping_) {
+                --lane.running;
+                leftovers_.push_back(std::move(job));
+                break;
+            }
         }
         // The job keeps no reference: the request, and what it holds, are
         // released by the completion on the main thread.
         post(std::move(job->request), std::move(response));
+        std::lock_guard<std::mutex> lock(mutex_);
+        --lane.running;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        multi_ = nullptr;
+        self.multi = nullptr;
     }
     curl_multi_cleanup(multi);
 }
 
-HttpResponsePtr HttpClient::perform(Job& job) {
-    auto fail = [&job](long status, std::string error, bool timedOut) {
-        log::debug("http: request failed: %s", error.c_str());
-        return std::make_shared<HttpResponse>(job.request, false, status, std::string(), std::move(error), timedOut);
-    };
-
-    const std::string refusal = net::refusalFor(job.url);
-    if (!refusal.empty()) return fail(0, refusal, false);
-
-    CURLM* multi = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        multi = static_cast<CURLM*>(multi_);
+HttpResponsePtr HttpClient::run(Job& job, void* multi) {
+    if (job.hasTarget && job.target.expired()) {
+        log::debug("http: request dropped unsent, its target is gone");
+        return nullptr;
     }
+    double timeout = job.timeout;
+    if (job.lane == HttpLane::Service && timeout > 0) {
+        // Counted from the send: what the queue took is gone.
+        timeout -= std::chrono::duration<double>(Clock::now() - job.sentAt).count();
+        if (timeout <= 0) return timedOutAfter(job.request, 0, job.timeout);
+    }
+    return perform(job, multi, timeout);
+}
+
+HttpResponsePtr HttpClient::perform(Job& job, void* multiHandle, double timeout) {
+    const std::string refusal = net::refusalFor(job.url);
+    if (!refusal.empty()) return failure(job.request, 0, refusal, false);
+
+    CURLM* multi = static_cast<CURLM*>(multiHandle);
     CURL* easy = curl_easy_init();
     if (!multi || !easy) {
         if (easy) curl_easy_cleanup(easy);
-        return fail(0, "HTTP client could not start a transfer", false);
+        return failure(job.request, 0, "HTTP client could not start a transfer", false);
     }
 
     net::LimitedBody body(job.maxReplyBytes);
+    Transfer transfer;
+    transfer.abort = &shared_->abort;
+    // A picture nobody waits for any more is not worth its connection.
+    if (job.lane == HttpLane::Picture && job.hasTarget) transfer.target = &job.target;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     if (job.method == HttpMethod::Post)
@@ -206,11 +300,12 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!job.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Fennory");
     if (net::urlIsLoopback(job.url)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    const long timeoutMs = toMillis(job.timeout);
+    const long timeoutMs = toMillis(timeout);
     long connectMs = toMillis(job.connectTimeout);
     if (timeoutMs > 0 && (connectMs == 0 || connectMs > timeoutMs)) connectMs = timeoutMs;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -226,7 +321,7 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     body.attachTo(easy);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &shared_->abort);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 
     CURLcode result = CURLE_OK;
@@ -246,11 +341,11 @@ HttpResponsePtr HttpClient::perform(Job& job) {
             }
         }
         if (done) break;
-        if (shared_->abort) {
+        if (transfer.stop()) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi, nullptr, 0, transfer.target ? 250 : 1000, nullptr);
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -258,15 +353,15 @@ HttpResponsePtr HttpClient::perform(Job& job) {
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
 
-    if (result == CURLE_OPERATION_TIMEDOUT) {
-        char text[64];
-        std::snprintf(text, sizeof text, "timed out after %.3g s", job.timeout);
-        return fail(status, text, true);
+    if (transfer.targetGone) {
+        log::debug("http: picture download stopped, its target is gone");
+        return nullptr;
     }
-    if (body.cut(result)) return fail(status, net::kReplyTooLarge, false);
+    if (result == CURLE_OPERATION_TIMEDOUT) return timedOutAfter(job.request, status, job.timeout);
+    if (body.cut(result)) return failure(job.request, status, net::kReplyTooLarge, false);
     if (result != CURLE_OK) {
         std::string error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
-        return fail(status, std::move(error), false);
+        return failure(job.request, status, std::move(error), false);
     }
     if (status < 200 || status > 299) {
         log::debug("http: response code: %ld", status);
@@ -282,7 +377,7 @@ void HttpClient::post(HttpRequestPtr request, HttpResponsePtr response) {
     // and the caller's objects would then be destroyed off the main thread.
     MainQueue::instance().post([weak, request = std::move(request), response = std::move(response)] {
         auto shared = weak.lock();
-        if (!shared || !shared->owner) return;
+        if (!shared || !shared->owner || !response) return;
         HttpRequest::Handler handler = std::move(request->handler_);
         request->handler_ = nullptr;
         if (!handler) return;

@@ -1,6 +1,13 @@
 #pragma once
 // One HTTP exchange: the request a caller fills in and hands to the
 // HttpClient, and the response delivered back on the main thread.
+//
+// A picture download goes on the picture lane, tied to the node that wants it:
+//
+//   auto r = eng::HttpRequest::create(eng::HttpMethod::Get, url);
+//   r->setLane(eng::HttpLane::Picture);
+//   r->setHandler(card, &Card::onPicture);  // not fetched once `card` is gone
+//   eng::HttpClient::instance().send(r);
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,9 +26,16 @@ using HttpResponsePtr = std::shared_ptr<HttpResponse>;
 
 enum class HttpMethod { Get, Post };
 
+// The queue a request waits in. Service requests run one at a time in the
+// order sent, and their time-out counts from the send; pictures run over a
+// few connections at once, each time-out from its own start, so neither a
+// slow picture nor a long list of them holds a service request up.
+enum class HttpLane { Service, Picture };
+
 class HttpRequest : public Object {
 public:
-    // Called on the main thread once the exchange has ended, successfully or not.
+    // Called on the main thread once the exchange has ended, successfully or
+    // not; never for a request dropped because its target is gone.
     using Handler = std::function<void(HttpClient* client, const HttpResponsePtr& response)>;
 
     static HttpRequestPtr create(HttpMethod method = HttpMethod::Get, std::string url = {}) {
@@ -44,14 +58,21 @@ public:
     void setUserData(ObjectPtr data) { userData_ = std::move(data); }
     const ObjectPtr& userData() const { return userData_; }
 
-    // A completion without a target always runs.
+    // Service (the default) or Picture; read when the request is sent.
+    void setLane(HttpLane lane) { lane_ = lane; }
+    HttpLane lane() const { return lane_; }
+
+    // A request without a target is always performed and its completion
+    // always runs.
     void setHandler(Handler h) {
         handler_ = std::move(h);
         hasTarget_ = false;
         target_.reset();
     }
-    // A completion with a target runs only while the target is alive; when it
-    // is gone the response is dropped.
+    // A request with a target is performed only while the target is alive: one
+    // whose target is gone when its turn comes is dropped unsent, a running
+    // picture download is stopped, and a response for a gone target is
+    // dropped. Nothing is delivered for a dropped request.
     void setHandler(Handler h, WeakObject target) {
         handler_ = std::move(h);
         hasTarget_ = true;
@@ -80,7 +101,8 @@ public:
     bool hasTarget() const { return hasTarget_; }
 
     // The time-out (seconds) this request carries: the client's setting at the
-    // moment it was sent; 0 until then.
+    // moment it was sent; 0 until then. A service request's counts from that
+    // moment, a picture's from when its transfer starts.
     double timeoutSeconds() const { return timeout_; }
 
     // The most reply bytes this request takes (0: the client's default); a
@@ -92,6 +114,7 @@ private:
     friend class HttpClient;
 
     HttpMethod method_ = HttpMethod::Get;
+    HttpLane lane_ = HttpLane::Service;
     std::string url_;
     std::string body_;
     std::string tag_;

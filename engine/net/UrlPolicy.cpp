@@ -79,5 +79,20 @@ bool urlIsLoopback(const std::string& url) {
     return p.ok && isLoopbackHost(p.host);
 }
 
+std::string urlForLog(const std::string& url) {
+    // The authority follows the first "//" (the start of a text without one)
+    // and ends at the next '/', '?' or '#'; its user info ends at its last '@'.
+    size_t start = 0;
+    size_t end = url.find_first_of("/?#");
+    if (end != std::string::npos && url.compare(end, 2, "//") == 0) {
+        start = end + 2;
+        end = url.find_first_of("/?#", start);
+    }
+    if (end == std::string::npos) end = url.size();
+    const size_t at = url.rfind('@', end);
+    if (at == std::string::npos || at < start || at >= end) return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
 }  // namespace net
 }  // namespace eng

@@ -13,6 +13,9 @@ bool isLoopbackHost(const std::string& host);
 std::string refusalFor(const std::string& url);
 // Whether the URL's host is a loopback host (false for unparsable URLs).
 bool urlIsLoopback(const std::string& url);
+// The URL as it may be logged: without the user info ("user:password@") of
+// its authority; the rest unchanged, text that is no URL included.
+std::string urlForLog(const std::string& url);
 
 }  // namespace net
 }  // namespace eng

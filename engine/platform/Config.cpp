@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "engine/platform/Files.h"
 
@@ -20,6 +21,18 @@ std::string trim(const std::string& s) {
 Config& Config::instance() {
     static Config c;
     return c;
+}
+
+// The overrides are read from the environment once: a lookup per label or
+// request would otherwise go through the whole environment each time.
+Config::Config() {
+    static const char kPrefix[] = "FENNORY_";
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const size_t eq = entry.find('=');
+        if (eq == std::string_view::npos || entry.compare(0, sizeof kPrefix - 1, kPrefix) != 0) continue;
+        environment_.emplace(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
+    }
 }
 
 bool Config::loadFile(const std::string& path) {
@@ -57,7 +70,10 @@ void Config::loadArgs(int argc, char** argv) {
 std::optional<std::string_view> Config::find(const std::string& key) const {
     std::string env = "FENNORY_";
     for (char c : key) env.push_back(c == '-' || c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (const char* v = std::getenv(env.c_str())) return std::string_view(v);
+    if (!environment_.empty()) {
+        auto set = environment_.find(env);
+        if (set != environment_.end()) return std::string_view(set->second);
+    }
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return std::string_view(it->second);

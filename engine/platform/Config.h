@@ -1,6 +1,7 @@
 #pragma once
 // The app's settings: one key=value file, overridden by environment
-// variables (FENNORY_<KEY in upper case>) and by "--key=value" arguments.
+// variables (FENNORY_<KEY in upper case>, as they were when the settings were
+// first used) and by "--key=value" arguments.
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +30,9 @@ public:
     void clear() { values_.clear(); }
 
 private:
+    Config();
     std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> environment_;  // FENNORY_ variables by name
 };
 
 }  // namespace eng

@@ -106,9 +106,56 @@ ImageLimits Image::limits() { return limitsRef(); }
 
 size_t Image::lastDecodePeakBytes() { return t_peakBytes; }
 
-std::optional<Image> Image::decode(const std::string& bytes) {
+int Image::jpegScans(const std::string& bytes, int stopAfter) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return 0;
+    int scans = 0;
+    size_t i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) return scans;  // not a marker: the decoder judges the rest
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9) return scans;  // end of picture
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (i + 4 > n) return scans;
+        const size_t length = (size_t(p[i + 2]) << 8) | p[i + 3];
+        if (length < 2) return scans;
+        i += 2 + length;
+        if (marker != 0xDA) continue;
+        if (++scans > stopAfter) return scans;
+        // The scan's coded data runs to the next marker: 0xFF followed by
+        // neither a stuffed zero nor a restart marker.
+        while (i < n) {
+            const void* ff = std::memchr(p + i, 0xFF, n - i);
+            if (!ff) return scans;
+            i = static_cast<size_t>(static_cast<const unsigned char*>(ff) - p);
+            if (i + 1 >= n) return scans;
+            const unsigned char next = p[i + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            if (next == 0xFF) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    return scans;
+}
+
+std::optional<Image> Image::decode(const std::string& bytes) { return decode(bytes, limitsRef()); }
+
+std::optional<Image> Image::decode(const std::string& bytes, const ImageLimits& limits) {
     t_peakBytes = 0;
-    const ImageLimits limits = limitsRef();
     if (bytes.empty()) return std::nullopt;
     if (bytes.size() > limits.maxBytes || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         log::write("picture refused: " + std::to_string(bytes.size()) + " bytes");
@@ -121,6 +168,11 @@ std::optional<Image> Image::decode(const std::string& bytes) {
         return std::nullopt;
     }
     const int width = static_cast<int>(w), height = static_cast<int>(h);
+    const int scans = jpegScans(bytes, limits.maxScans);
+    if (scans > limits.maxScans) {
+        log::write("picture refused: more than " + std::to_string(limits.maxScans) + " scans");
+        return std::nullopt;
+    }
 
     ensureInit();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

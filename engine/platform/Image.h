@@ -2,8 +2,9 @@
 // Picture decoding and encoding (SDL2_image). Only PNG and JPEG are taken;
 // bytes that are neither, or that do not decode, give no image. Every decode
 // reads the picture's header first and refuses, before decoding a pixel, a
-// picture over the limits (too many bytes, too wide or high, too many pixels),
-// so a package, cached or downloaded picture cannot claim unbounded memory.
+// picture over the limits (too many bytes, too wide or high, too many pixels,
+// a JPEG of too many scans), so a package, cached or downloaded picture can
+// claim neither unbounded memory nor unbounded decoding time.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,10 @@ struct ImageLimits {
     size_t maxBytes = 16u * 1024 * 1024;    // encoded size
     int maxSide = 4096;                     // width and height each
     int64_t maxPixels = 16 * 1024 * 1024;   // width * height
+    // A progressive JPEG is decoded scan by scan, each over the whole
+    // picture: real pictures have about ten, a crafted one thousands of
+    // empty ones that take seconds each to go through.
+    int maxScans = 256;
 };
 
 struct Image {
@@ -27,6 +32,12 @@ struct Image {
     // PNG or JPEG bytes; nullopt when they are no picture or are over the
     // limits (logged once with the size).
     static std::optional<Image> decode(const std::string& bytes);
+    // The same under the given limits (a decoder thread passes the limits it
+    // was given, instead of reading the process-wide ones).
+    static std::optional<Image> decode(const std::string& bytes, const ImageLimits& limits);
+    // The scans (start-of-scan markers) of JPEG bytes, counted up to
+    // `stopAfter + 1`; 0 for bytes that are no JPEG.
+    static int jpegScans(const std::string& bytes, int stopAfter);
     // The size a PNG or JPEG header claims, without decoding; false when the
     // bytes start with no such header.
     static bool peekSize(const std::string& bytes, int& width, int& height);

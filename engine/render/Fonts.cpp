@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/SizeMath.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/FontLayoutTables.h"
 
 namespace eng {
@@ -22,6 +24,7 @@ namespace {
 constexpr long kFaceIndex = 0;
 constexpr size_t kBitmapBudget = 8u << 20;  // bytes of glyph bitmaps kept, all fonts and sizes
 constexpr size_t kMaxPairs = 1u << 16;       // kerning answers kept per font and size
+constexpr size_t kMaxLinePixels = 64u << 20;  // a line put together from glyphs, at most
 
 // Characters the shaper maps to their glyph and places by its advance alone
 // when the font's tables leave the glyph be: Latin, general punctuation and
@@ -71,6 +74,9 @@ void encodeUtf8(uint32_t cp, char* out) {
 template <class Pixel, class Alpha>
 void putLine(int lineWidth, int lineHeight, const uint8_t* rows, size_t pitch, Alpha alpha, std::vector<uint8_t>& rgba,
              int width, int height, int x, int y) {
+    // Every index below lies inside width x height, so inside the buffer.
+    const auto bytes = rgbaBytes(width, height);
+    if (!bytes || rgba.size() < *bytes) return;
     const int firstRow = std::max(0, -y), endRow = std::min(lineHeight, height - y);
     const int firstCol = std::max(0, -x), endCol = std::min(lineWidth, width - x);
     for (int row = firstRow; row < endRow && firstCol < endCol; ++row) {
@@ -93,32 +99,6 @@ struct CoverageByte {
 struct CoverageOfArgb {
     uint32_t operator()(uint32_t argb) const { return argb >> 24; }
 };
-
-}  // namespace
-
-size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    size_t len = 0;
-    uint32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-namespace {
 
 // One font file: its bytes (glyphs are loaded from memory, not by a seek and
 // a read of the file each) and what its layout tables do.
@@ -382,6 +362,8 @@ bool Font::Line::add(std::string_view ch) {
     const Impl::Glyph& g = f.glyph(cp);
     if (g.kind != Impl::Glyph::Plain) return false;
     if (!empty_ && f.adjusted(f.glyph(prev_), g)) return false;
+    // No line is measured past what an int holds (far beyond any texture).
+    if (x_ > (1 << 30) - 4096) return false;
     // As the library lays a line out: each glyph's ink from its pen
     // position, the pen moved by the advance; the width spans the ink and
     // the pen's travel from 0.
@@ -438,8 +420,9 @@ void Font::drawLine(const std::string& utf8, std::vector<uint8_t>& rgba, int wid
         }
         return;
     }
-    f.scratch.assign(static_cast<size_t>(lineWidth) * lineHeight, 0);
-    if (f.scratch.empty()) return;
+    const auto area = checkedProduct(static_cast<size_t>(std::max(lineWidth, 0)), static_cast<size_t>(std::max(lineHeight, 0)));
+    if (!area || *area == 0 || *area > kMaxLinePixels) return;
+    f.scratch.assign(*area, 0);
     for (const auto& p : placed) {
         const Impl::Bitmap& b = *p.bitmap;
         if (b.width == 0) continue;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace eng {
 namespace fonts {
 
@@ -73,10 +75,6 @@ private:
 // The font file at a pixel size (clamped to 1..1024), or null (and one log
 // line per file) when it cannot be opened. It lives as long as the process.
 Font* open(std::string_view path, int pixelSize);
-
-// The code point of the valid UTF-8 sequence at s[i] (i < size) and its
-// length, or 0 when the bytes there are not one (overlong, a surrogate, cut).
-size_t decodeUtf8(std::string_view s, size_t i, uint32_t& cp);
 
 }  // namespace fonts
 }  // namespace eng

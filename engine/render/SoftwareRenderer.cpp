@@ -7,7 +7,6 @@
 #include "engine/platform/Image.h"
 #include "engine/render/PixelLanes.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Node.h"
 
 namespace eng {
 
@@ -228,10 +227,12 @@ bool SoftwareRenderer::outside(const Affine& toWorld, const Size& size) const {
            minY > c.y1 + 1;
 }
 
-void SoftwareRenderer::drawTree(Node* root, const Color4& background) {
+void SoftwareRenderer::beginFrame(const Color4& background) {
     clips_.clear();
     clear(background);
-    if (root) root->visit(*this, Affine::identity(), 1.0f);
+}
+
+void SoftwareRenderer::endFrame() {
     clips_.clear();
     textures::endFrame();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the node tree into an RGBA pixel buffer in software, so a frame is
-// the same on every machine: solid rectangles with alpha blending, textured
+// Draws what it is handed into an RGBA pixel buffer in software, so a frame
+// is the same on every machine: solid rectangles with alpha blending, textured
 // quads under any affine transform (bilinear sampling), opacity and clip
 // rectangles. World coordinates (design units, y up) map to buffer pixels
 // (y down) by the scale: px = x * scale, py = height - y * scale.
@@ -11,8 +11,6 @@
 #include "engine/render/Renderer.h"
 
 namespace eng {
-
-class Node;
 
 class SoftwareRenderer : public Renderer {
 public:
@@ -25,8 +23,10 @@ public:
     float scale() const { return scale_; }
 
     void clear(const Color4& colour);
-    // Clears to `background`, then draws the tree of `root` (a scene).
-    void drawTree(Node* root, const Color4& background = Color4(0, 0, 0, 255));
+    // A frame: begins cleared to `background`, with no clip, then takes the
+    // drawing calls of whoever walks the tree (the stage) until it ends.
+    void beginFrame(const Color4& background);
+    void endFrame();
 
     void fillRect(const Affine& toWorld, const Size& size, const Color4& colour) override;
     void drawTexture(const Affine& toWorld, const Size& size, const Texture& texture, const Rect& src,

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/SizeMath.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 
@@ -15,7 +17,8 @@ namespace eng {
 
 std::shared_ptr<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0) return nullptr;
-    if (rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    const auto bytes = rgbaBytes(width, height);
+    if (!bytes || rgba.size() != *bytes) return nullptr;
     return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
@@ -26,9 +29,16 @@ std::shared_ptr<Texture> Texture::createPremultiplied(int width, int height, std
 }
 
 // Textures that keep their bytes, so the budget can release their pixels.
+// The bytes they hold decoded are counted as pixels come and go, so staying
+// within the budget costs nothing; pictures made while over it release the
+// oldest ones made before them, each looked at once.
 struct TextureBudget {
     std::mutex lock;
     std::unordered_set<const Texture*> releasable;
+    // Releasable textures in the order they were made (some gone by now: those
+    // no longer in `releasable` are skipped).
+    std::deque<const Texture*> madeOrder;
+    size_t held = 0;  // pixel bytes of the releasable textures
     size_t budget = 4u * 1024 * 1024;
     std::atomic<unsigned long long> frame{1};
     std::thread::id drawing;  // the thread that ends frames
@@ -38,60 +48,95 @@ struct TextureBudget {
         return *b;
     }
 
-    size_t decodedBytes() const {
-        size_t total = 0;
-        for (const Texture* t : releasable) total += t->rgba_.size();
-        return total;
+    static bool idle(const Texture* t, unsigned long long now) {
+        return !t->rgba_.empty() && (t->lastDrawn_ == 0 || t->lastDrawn_ + 1 < now);
+    }
+
+    // Frees the pixels of a texture and counts them out. Lock held.
+    void releaseOne(const Texture* t) {
+        held -= t->rgba_.size();
+        t->dropPixels();
     }
 
     // Releases idle pictures (not drawn in this frame or the one before;
     // never drawn counts as idle), oldest first, while over the budget.
     // Called with the lock held.
-    void trim(unsigned long long now, const Texture* keep) {
-        size_t total = 0;
-        std::vector<const Texture*> idle;
-        for (const Texture* t : releasable) {
-            total += t->rgba_.size();
-            if (t != keep && !t->rgba_.empty() && (t->lastDrawn_ == 0 || t->lastDrawn_ + 1 < now)) idle.push_back(t);
-        }
-        if (total <= budget || idle.empty()) return;
-        std::sort(idle.begin(), idle.end(),
+    void trim(unsigned long long now) {
+        if (held <= budget) return;
+        std::vector<const Texture*> candidates;
+        for (const Texture* t : releasable)
+            if (idle(t, now)) candidates.push_back(t);
+        std::sort(candidates.begin(), candidates.end(),
                   [](const Texture* a, const Texture* b) { return a->lastDrawn_ < b->lastDrawn_; });
-        for (const Texture* t : idle) {
-            if (total <= budget) break;
-            total -= t->rgba_.size();
-            t->release();
+        for (const Texture* t : candidates) {
+            if (held <= budget) break;
+            releaseOne(t);
         }
     }
 
     void endFrame() {
         std::lock_guard<std::mutex> hold(lock);
         drawing = std::this_thread::get_id();
-        trim(frame.fetch_add(1), nullptr);
+        trim(frame.fetch_add(1));
     }
 
-    // A new decoded picture: on the drawing thread (which alone draws, so no
-    // picture is in use), the budget holds while a long list is being built.
+    // A new releasable picture. On the drawing thread (which alone draws, so
+    // no picture is in use) the budget holds while a long list is being
+    // built: idle pictures made before this one are released, oldest made
+    // first; each is looked at once, so making n pictures is linear.
     void added(const Texture* t) {
         std::lock_guard<std::mutex> hold(lock);
         releasable.insert(t);
-        if (drawing == std::this_thread::get_id()) trim(frame.load(), t);
+        held += t->rgba_.size();
+        madeOrder.push_back(t);
+        if (drawing != std::this_thread::get_id()) {
+            // Decoded by a worker for the drawing thread to place: counted as
+            // drawn now, so the frames before it is placed do not release it.
+            t->lastDrawn_ = frame.load();
+        } else {
+            const unsigned long long now = frame.load();
+            while (held > budget && madeOrder.size() > 1) {
+                const Texture* oldest = madeOrder.front();
+                madeOrder.pop_front();
+                if (oldest != t && releasable.count(oldest) && idle(oldest, now)) releaseOne(oldest);
+            }
+        }
+        // Entries of textures gone are dropped once they are half the queue.
+        if (madeOrder.size() > 64 && madeOrder.size() > 2 * releasable.size()) {
+            std::deque<const Texture*> kept;
+            for (const Texture* m : madeOrder)
+                if (releasable.count(m)) kept.push_back(m);
+            madeOrder.swap(kept);
+        }
+    }
+
+    // Pixels decoded again for a releasable texture.
+    void redecoded(size_t bytes) {
+        std::lock_guard<std::mutex> hold(lock);
+        held += bytes;
+    }
+
+    void removed(const Texture* t) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (releasable.erase(t)) held -= t->rgba_.size();
     }
 };
 
-std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) {
-    auto img = Image::decode(bytes);
+std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) { return fromBytes(bytes, Image::limits()); }
+
+std::shared_ptr<Texture> Texture::fromBytes(std::string bytes, const ImageLimits& limits) {
+    auto img = Image::decode(bytes, limits);
     if (!img) return nullptr;
     auto tex = create(img->width, img->height, std::move(img->rgba));
     if (!tex) return nullptr;
-    tex->bytes_ = bytes;
+    tex->bytes_ = std::move(bytes);
     tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                    static_cast<unsigned char>(bytes[1]) == 0xD8;
     TextureBudget::get().added(tex.get());
     return tex;
 }
 
-std::shared_ptr<Texture> Texture::fromBytesDeferred(const std::string& bytes) {
+std::shared_ptr<Texture> Texture::fromBytesDeferred(std::string bytes) {
     int w = 0, h = 0;
     if (!Image::peekSize(bytes, w, h) || w <= 0 || h <= 0) return nullptr;
     const ImageLimits limits = Image::limits();
@@ -99,7 +144,7 @@ std::shared_ptr<Texture> Texture::fromBytesDeferred(const std::string& bytes) {
         static_cast<int64_t>(w) * h > limits.maxPixels)
         return nullptr;
     auto tex = std::make_shared<Texture>(w, h, std::vector<uint8_t>());
-    tex->bytes_ = bytes;
+    tex->bytes_ = std::move(bytes);
     tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                    static_cast<unsigned char>(bytes[1]) == 0xD8;
     TextureBudget::get().added(tex.get());
@@ -110,10 +155,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
 Texture::~Texture() {
-    if (bytes_.empty()) return;
-    auto& b = TextureBudget::get();
-    std::lock_guard<std::mutex> hold(b.lock);
-    b.releasable.erase(this);
+    if (!bytes_.empty()) TextureBudget::get().removed(this);
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
@@ -162,6 +204,7 @@ const std::vector<uint8_t>& Texture::premultiplied() const {
         if (img && img->width == width_ && img->height == height_) {
             rgba_ = std::move(img->rgba);
             premul_ = false;
+            TextureBudget::get().redecoded(rgba_.size());
         }
     }
     if (!premul_ && !rgba_.empty()) {
@@ -175,10 +218,16 @@ const std::vector<uint8_t>& Texture::premultiplied() const {
 
 bool Texture::release() const {
     if (bytes_.empty() || rgba_.empty()) return false;
+    auto& b = TextureBudget::get();
+    std::lock_guard<std::mutex> hold(b.lock);
+    b.releaseOne(this);
+    return true;
+}
+
+void Texture::dropPixels() const {
     std::vector<uint8_t>().swap(rgba_);
     std::vector<uint8_t>().swap(straight_);
     premul_ = false;
-    return true;
 }
 
 namespace textures {
@@ -211,10 +260,12 @@ TexturePtr loadWith(const std::string& packagePath, TexturePtr (*make)(const std
 }
 }  // namespace
 
-TexturePtr load(const std::string& packagePath) { return loadWith(packagePath, &Texture::fromBytes); }
+TexturePtr load(const std::string& packagePath) {
+    return loadWith(packagePath, [](const std::string& bytes) { return Texture::fromBytes(bytes); });
+}
 
 TexturePtr loadDeferred(const std::string& packagePath) {
-    return loadWith(packagePath, &Texture::fromBytesDeferred);
+    return loadWith(packagePath, [](const std::string& bytes) { return Texture::fromBytesDeferred(bytes); });
 }
 
 TexturePtr find(const std::string& packagePath) {
@@ -241,7 +292,7 @@ size_t decodedBudget() {
 size_t decodedBytes() {
     auto& b = TextureBudget::get();
     std::lock_guard<std::mutex> hold(b.lock);
-    return b.decodedBytes();
+    return b.held;
 }
 
 void endFrame() { TextureBudget::get().endFrame(); }

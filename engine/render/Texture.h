@@ -12,6 +12,8 @@
 
 namespace eng {
 
+struct ImageLimits;
+
 class Texture : public Object {
 public:
     // nullptr when the size is not positive or the pixel count does not match.
@@ -22,10 +24,13 @@ public:
     // Decodes PNG or JPEG bytes; nullptr when they are no picture. The texture
     // keeps the bytes, so its pixels can be released and decoded again.
     static std::shared_ptr<Texture> fromBytes(const std::string& bytes);
+    // The same under the given limits; any thread (a picture worker decodes
+    // downloads with it).
+    static std::shared_ptr<Texture> fromBytes(std::string bytes, const ImageLimits& limits);
     // A texture of PNG or JPEG bytes decoded when it is first drawn (or its
     // pixels are asked for): only the header is read now. nullptr when the
     // bytes start with no picture header or one over the decoder's limits.
-    static std::shared_ptr<Texture> fromBytesDeferred(const std::string& bytes);
+    static std::shared_ptr<Texture> fromBytesDeferred(std::string bytes);
 
     Texture(int width, int height, std::vector<uint8_t> rgba);
     ~Texture() override;
@@ -53,6 +58,7 @@ public:
 
 private:
     void premultiplyInPlace() const;
+    void dropPixels() const;
 
     int width_;
     int height_;

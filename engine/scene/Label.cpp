@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/SizeMath.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Fonts.h"
@@ -48,7 +50,63 @@ size_t charLength(const std::string& s, size_t i) {
     return 4;
 }
 
+// The longest start of valid UTF-8 text of at most `bytes` bytes that ends
+// between two characters.
+size_t cutAtCharacter(const std::string& s, size_t bytes) {
+    if (bytes >= s.size()) return s.size();
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
+    return bytes;
+}
+
+// One line cut to at most `maxWidth` pixels (and kMaxLineBytes): the
+// longest start of it that fits, found by halving; `width` is its width.
+std::string cutToWidth(fonts::Font* font, const std::string& line, float maxWidth, float& width) {
+    std::string s = line.substr(0, cutAtCharacter(line, Label::kMaxLineBytes));
+    width = font ? static_cast<float>(font->textWidth(s)) : 0;
+    if (width <= maxWidth) return s;
+    size_t lo = 0, hi = s.size();  // s[0, lo) fits, s[0, hi) does not
+    width = 0;
+    while (true) {
+        const size_t mid = cutAtCharacter(s, lo + (hi - lo) / 2);
+        if (mid <= lo) break;
+        const float w = static_cast<float>(font->textWidth(std::string_view(s).substr(0, mid)));
+        if (w <= maxWidth) {
+            lo = mid;
+            width = w;
+        } else {
+            hi = mid;
+        }
+    }
+    s.resize(lo);
+    return s;
+}
+
+// A character a Latin word is made of: anything but a blank below the CJK
+// ranges (letters, digits, Latin punctuation). Two of them side by side
+// stay together; CJK text breaks between any two characters.
+bool wordCharacter(uint32_t cp) { return cp != ' ' && cp < 0x2E80; }
+
 }  // namespace
+
+size_t wrapBreak(std::string_view line, std::string_view next) {
+    size_t last = 0;
+    bool ink = false;  // a character other than a blank before the boundary
+    uint32_t prev = 0, cp = 0;
+    auto consider = [&](size_t at, uint32_t after) {
+        if (!ink || after == ' ') return;
+        if (prev == ' ' || !wordCharacter(prev) || !wordCharacter(after)) last = at;
+    };
+    for (size_t i = 0; i < line.size();) {
+        size_t len = decodeUtf8(line, i, cp);
+        if (len == 0) len = 1, cp = 0xFFFD;
+        if (i > 0) consider(i, cp);
+        ink = ink || cp != ' ';
+        prev = cp;
+        i += len;
+    }
+    if (!line.empty() && !next.empty() && decodeUtf8(next, 0, cp) != 0) consider(line.size(), cp);
+    return last;
+}
 
 std::string_view defaultFontPath() {
     static const std::string key = "font";
@@ -59,7 +117,7 @@ std::string_view defaultFontPath() {
 std::string sanitizeUtf8(const std::string& in) {
     const size_t n = in.size();
     uint32_t cp = 0;
-    auto valid = [&](size_t i) { return in[i] != 0 ? fonts::decodeUtf8(in, i, cp) : 0; };
+    auto valid = [&](size_t i) { return in[i] != 0 ? decodeUtf8(in, i, cp) : 0; };
     // Most texts need nothing replaced: copied in one go.
     size_t i = 0;
     for (size_t len; i < n && (len = valid(i)) != 0;) i += len;
@@ -145,17 +203,20 @@ void Label::setVerticalAlignment(VAlign v) {
 
 // The lines of a text: one per '\n', each wrapped in the box width when
 // there is one.
-void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth) {
+void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth, size_t maxLines) {
     auto width = [font](std::string_view s) { return font ? font->textWidth(s) : 0; };
+    const float maxWidth = static_cast<float>(kMaxTextureSide);
     size_t start = 0;
-    while (true) {
+    while (lines_.size() < maxLines) {
         const size_t nl = clean.find('\n', start);
         std::string para = clean.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (boxWidth <= 0) {
-            lines_.push_back(std::move(para));
+            float measured = 0;
+            lines_.push_back(cutToWidth(font, para, maxWidth, measured));
+            lineWidths_.push_back(measured);
         } else {
-            // Greedy wrap: break at the last blank of the line when there is
-            // one, otherwise before the character that does not fit. A line
+            // Greedy wrap: end the line where it may end last (wrapBreak),
+            // otherwise before the character that does not fit. A line
             // is a piece of the paragraph, so when the glyph table measures
             // the paragraph it measures every line: the width grows by one
             // character at a time instead of the line being measured anew.
@@ -170,20 +231,28 @@ void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth
             std::string line;
             measureAnew(line);
             size_t i = 0;
-            while (i < para.size()) {
+            while (i < para.size() && lines_.size() < maxLines) {
                 const size_t len = charLength(para, i);
                 const std::string_view ch = std::string_view(para).substr(i, len);
                 std::optional<fonts::Font::Line> grown = measured;
                 if (running) grown->add(ch);
                 if (!line.empty() && (running ? grown->width() : width(line + std::string(ch))) > boxWidth) {
-                    const size_t blank = line.find_last_of(' ');
-                    if (blank != std::string::npos && blank > 0 && para[i] != ' ') {
-                        lines_.push_back(line.substr(0, blank));
-                        line = line.substr(blank + 1);
-                    } else {
-                        lines_.push_back(line);
+                    if (para[i] == ' ') {
+                        lines_.push_back(line);  // a blank that does not fit ends the line
                         line.clear();
-                        if (para[i] == ' ') i += len;
+                        i += len;
+                    } else {
+                        const size_t cut = wrapBreak(line, ch);
+                        // One blank before the break is not drawn.
+                        const size_t end = cut > 0 && line[cut - 1] == ' ' ? cut - 1 : cut;
+                        if (cut == 0 || cut == line.size()) {
+                            line.resize(cut == 0 ? line.size() : end);
+                            lines_.push_back(line);
+                            line.clear();
+                        } else {
+                            lines_.push_back(line.substr(0, end));
+                            line = line.substr(cut);
+                        }
                     }
                     measureAnew(line);
                     continue;  // retry the same character on the new line
@@ -192,7 +261,7 @@ void Label::wrapInto(fonts::Font* font, const std::string& clean, float boxWidth
                 measured = grown;
                 i += len;
             }
-            lines_.push_back(std::move(line));
+            if (lines_.size() < maxLines) lines_.push_back(std::move(line));
         }
         if (nl == std::string::npos) break;
         start = nl + 1;
@@ -208,24 +277,29 @@ void Label::relayout() {
     fonts::Font* font = fontFor(fontName_, fontSize_);
     lineHeight_ = font ? static_cast<float>(font->lineHeight()) : 0;
 
-    std::string clean = sanitizeUtf8(text_);
+    std::string clean = sanitizeUtf8(text_.size() > kMaxTextBytes ? text_.substr(0, kMaxTextBytes) : text_);
+    clean.resize(cutAtCharacter(clean, kMaxTextBytes));
     if (clean.find('\r') != std::string::npos) clean.erase(std::remove(clean.begin(), clean.end(), '\r'), clean.end());
     const bool empty = clean.empty();
-    const float boxWidth = dimensions_.width > 0 ? dimensions_.width : 0;
+    // Wider than a texture a line cannot be; more lines than its height holds are cut.
+    const float boxWidth = dimensions_.width > 0 ? std::min(dimensions_.width, static_cast<float>(kMaxTextureSide)) : 0;
+    const size_t maxLines = lineHeight_ > 0 ? std::max<size_t>(1, static_cast<size_t>(kMaxTextureSide / lineHeight_)) : 1;
 
     if (boxWidth <= 0 && clean.find('\n') == std::string::npos) {
-        lines_.push_back(std::move(clean));  // one line, as it stands
+        float measured = 0;
+        lines_.push_back(cutToWidth(font, clean, static_cast<float>(kMaxTextureSide), measured));  // one line
+        lineWidths_.push_back(measured);
     } else {
-        wrapInto(font, clean, boxWidth);
+        wrapInto(font, clean, boxWidth, maxLines);
     }
 
-    float widest = 0;
-    lineWidths_.reserve(lines_.size());
-    for (const auto& l : lines_) {
-        const float w = font ? static_cast<float>(font->textWidth(l)) : 0;
-        lineWidths_.push_back(w);
-        widest = std::max(widest, w);
+    // Lines not measured as they were cut are measured now.
+    if (lineWidths_.size() != lines_.size()) {
+        lineWidths_.clear();
+        lineWidths_.reserve(lines_.size());
+        for (const auto& l : lines_) lineWidths_.push_back(font ? static_cast<float>(font->textWidth(l)) : 0);
     }
+    const float widest = lineWidths_.empty() ? 0 : *std::max_element(lineWidths_.begin(), lineWidths_.end());
     const float textHeight = empty ? 0 : lineHeight_ * static_cast<float>(lines_.size());
     Size s(empty ? 0 : widest, textHeight);
     if (dimensions_.width > 0) s.width = dimensions_.width;
@@ -237,24 +311,32 @@ TexturePtr Label::texture() {
     if (textureValid_) return texture_;
     textureValid_ = true;
     texture_.reset();
+    // The content's whole pixels; the texture is its top-left part within
+    // the bounds (a box larger than them is cut at its right and bottom).
     const Size s = contentSize();
-    const int w = static_cast<int>(std::ceil(s.width));
-    const int h = static_cast<int>(std::ceil(s.height));
+    const float side = static_cast<float>(kMaxTextureSide);
+    const float fullW = std::ceil(std::min(s.width, 1e9f)), fullH = std::ceil(std::min(s.height, 1e9f));
+    const int w = static_cast<int>(std::min(fullW, side));
+    const int h = w > 0 ? static_cast<int>(std::min({fullH, side, static_cast<float>(kMaxTexturePixels / w)})) : 0;
     if (w <= 0 || h <= 0 || text_.empty()) return nullptr;
+    const auto bytes = rgbaBytes(w, h);
+    if (!bytes) return nullptr;
     fonts::Font* font = fontFor(fontName_, fontSize_);
     if (!font) return nullptr;
 
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    std::vector<uint8_t> rgba(*bytes, 0);
     const float textHeight = lineHeight_ * static_cast<float>(lines_.size());
     float top = 0;
-    if (vAlign_ == VAlign::Center) top = (static_cast<float>(h) - textHeight) / 2;
-    else if (vAlign_ == VAlign::Bottom) top = static_cast<float>(h) - textHeight;
+    if (vAlign_ == VAlign::Center) top = (fullH - textHeight) / 2;
+    else if (vAlign_ == VAlign::Bottom) top = fullH - textHeight;
+    auto pixel = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e9f, 1e9f))); };
     for (size_t i = 0; i < lines_.size(); ++i) {
         float x = 0;
-        if (hAlign_ == HAlign::Center) x = (static_cast<float>(w) - lineWidths_[i]) / 2;
-        else if (hAlign_ == HAlign::Right) x = static_cast<float>(w) - lineWidths_[i];
+        if (hAlign_ == HAlign::Center) x = (fullW - lineWidths_[i]) / 2;
+        else if (hAlign_ == HAlign::Right) x = fullW - lineWidths_[i];
         const float y = top + lineHeight_ * static_cast<float>(i);
-        font->drawLine(lines_[i], rgba, w, h, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        if (y >= static_cast<float>(h) || y + lineHeight_ <= 0 || x >= static_cast<float>(w)) continue;
+        font->drawLine(lines_[i], rgba, w, h, pixel(x), pixel(y));
     }
     texture_ = Texture::createPremultiplied(w, h, std::move(rgba));
     return texture_;

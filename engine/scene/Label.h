@@ -4,6 +4,7 @@
 // inside it and is aligned horizontally and vertically in the box. The
 // content size is measured whenever the text or a style changes. The
 // default anchor is the centre.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ enum class VAlign { Top, Center, Bottom };
 
 class Label : public Node {
 public:
+    // A label's texture is bounded as pictures are: at most this many pixels
+    // a side and in all; text beyond is cut (a single line at the width, a
+    // wrapped text after the lines that fit, a box's texture at its bottom
+    // and right). Text past kMaxTextBytes is cut before it is measured.
+    static constexpr int kMaxTextureSide = 8192;
+    static constexpr size_t kMaxTexturePixels = 8u << 20;
+    static constexpr size_t kMaxTextBytes = 256u << 10;
+    static constexpr size_t kMaxLineBytes = 32u << 10;
+
     // fontName "" (the default font) and any name without a font file of its
     // own ("the system font", "Arial"...) use the engine's CJK font; a path of
     // a font file uses that file.
@@ -65,7 +75,7 @@ public:
 
 private:
     void relayout();
-    void wrapInto(fonts::Font* font, const std::string& clean, float boxWidth);
+    void wrapInto(fonts::Font* font, const std::string& clean, float boxWidth, size_t maxLines);
 
     std::string text_;
     std::string fontName_;
@@ -82,6 +92,14 @@ private:
 };
 
 using LabelPtr = std::shared_ptr<Label>;
+
+// Where a wrapped line may end when `next` (one character) does not fit
+// after `line`: the byte of `line` the next line starts at (line.size():
+// before `next`), or 0 when the line may not end (one word fills it). A line
+// may end after a blank that follows other text (leading blanks stay), and
+// between two characters unless both belong to a Latin word (letters,
+// digits, Latin punctuation); one blank before the end is not drawn.
+size_t wrapBreak(std::string_view line, std::string_view next);
 
 // The text of a node that is a label, or "" for anything else (null included).
 std::string labelText(const Node* node);

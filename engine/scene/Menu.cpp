@@ -1,7 +1,5 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/stage/Stage.h"
-
 namespace eng {
 
 std::shared_ptr<Menu> Menu::create() { return makeInit<Menu>(); }
@@ -16,7 +14,7 @@ std::shared_ptr<Menu> Menu::create(std::initializer_list<MenuItemPtr> items) {
 bool Menu::init() {
     setIgnoresAnchor(true);
     setAnchor(0.5f, 0.5f);
-    setContentSize(Stage::instance().winSize());
+    setContentSize(Scene::windowSize());
     listener_ = TouchListener::create();
     listener_->swallow = false;
     listener_->began = [this](const Touch& t) { return onTouchBegan(t); };

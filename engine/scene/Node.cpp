@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/action/Action.h"
 #include "engine/input/Touch.h"
-#include "engine/stage/Stage.h"
+#include "engine/scene/NodeAction.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -14,6 +13,12 @@ unsigned long long nextArrival() {
     static unsigned long long counter = 0;
     return ++counter;
 }
+unsigned long long nextActiveSince() {
+    static unsigned long long counter = 0;
+    return ++counter;
+}
+// Until the stage says otherwise: its own default window size.
+Size windowSize_{750, 1334};
 }  // namespace
 
 Node::Node() = default;
@@ -41,7 +46,7 @@ void Node::addChild(const std::shared_ptr<Node>& child, int z, int tag) {
     if (tag != kNoTag) child->tag_ = tag;
     child->arrival_ = nextArrival();
     insertChild(child);
-    if (child->hasTimers() || child->runningActionCount() > 0) child->registerActive();
+    if (stage_) child->setStage(stage_);
     onChildrenChanged();
 }
 
@@ -56,6 +61,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     children_.erase(children_.begin() + static_cast<long>(index));
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
+    if (child->stage_) child->setStage(nullptr);
     onChildrenChanged();
 }
 
@@ -83,12 +89,19 @@ void Node::removeAllChildren(bool cleanup) {
     for (auto& c : old) {
         if (cleanup) c->cleanup();
         c->parent_ = nullptr;
+        if (c->stage_) c->setStage(nullptr);
     }
     onChildrenChanged();
 }
 
 void Node::removeFromParent(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::setStage(StageLink* stage) {
+    stage_ = stage;
+    if (stage && (hasTimers() || !actions_.empty())) stage->registerActive(this);
+    for (auto& c : children_) c->setStage(stage);
 }
 
 Scene* Node::scene() const {
@@ -149,16 +162,18 @@ Rect Node::boundingBox() const { return toParent().boundsOf(size_); }
 // Timers ----------------------------------------------------------------------
 
 int Node::schedule(TimerFn fn, float interval, float delay) {
+    const bool wasIdle = timers_.empty() && actions_.empty();
     auto t = std::make_shared<Timer>(Timer{nextTimerId_++, std::move(fn), interval, delay, true, 0, false});
     timers_.push_back(t);
-    registerActive();
+    registerActive(wasIdle);
     return t->id;
 }
 
 int Node::scheduleOnce(TimerFn fn, float delay) {
+    const bool wasIdle = timers_.empty() && actions_.empty();
     auto t = std::make_shared<Timer>(Timer{nextTimerId_++, std::move(fn), 0, delay, false, 0, false});
     timers_.push_back(t);
-    registerActive();
+    registerActive(wasIdle);
     return t->id;
 }
 
@@ -175,8 +190,9 @@ void Node::unscheduleAll() { timers_.clear(); }
 void Node::runAction(const std::shared_ptr<Action>& action) {
     if (!action) return;
     action->start(this);
+    const bool wasIdle = timers_.empty() && actions_.empty();
     actions_.push_back(action);
-    registerActive();
+    registerActive(wasIdle);
 }
 
 void Node::stopAllActions() { actions_.clear(); }
@@ -185,7 +201,10 @@ void Node::stopAction(const std::shared_ptr<Action>& action) {
     actions_.erase(std::remove(actions_.begin(), actions_.end(), action), actions_.end());
 }
 
-void Node::registerActive() { Stage::instance().registerActive(this); }
+void Node::registerActive(bool wasIdle) {
+    if (wasIdle || activeSince_ == 0) activeSince_ = nextActiveSince();
+    if (stage_) stage_->registerActive(this);
+}
 
 void Node::tick(float dt) {
     // Timers: a copy of the list, so handlers may add or remove timers.
@@ -260,21 +279,25 @@ std::shared_ptr<Scene> Scene::create() { return makeInit<Scene>(); }
 bool Scene::init() {
     setIgnoresAnchor(true);
     setAnchor(0.5f, 0.5f);
-    setContentSize(Stage::instance().winSize());
+    setContentSize(windowSize());
     return true;
 }
+
+Size Scene::windowSize() { return windowSize_; }
+
+void Scene::setWindowSize(const Size& size) { windowSize_ = size; }
 
 std::shared_ptr<Layer> Layer::create() { return makeInit<Layer>(); }
 
 bool Layer::init() {
     setIgnoresAnchor(true);
     setAnchor(0.5f, 0.5f);
-    setContentSize(Stage::instance().winSize());
+    setContentSize(Scene::windowSize());
     return true;
 }
 
 std::shared_ptr<ColorLayer> ColorLayer::create(const Color4& c) {
-    const Size w = Stage::instance().winSize();
+    const Size w = Scene::windowSize();
     return create(c, w.width, w.height);
 }
 
@@ -283,7 +306,7 @@ std::shared_ptr<ColorLayer> ColorLayer::create(const Color4& c, float w, float h
 }
 
 bool ColorLayer::init() {
-    const Size w = Stage::instance().winSize();
+    const Size w = Scene::windowSize();
     return init(Color4(0, 0, 0, 0), w.width, w.height);
 }
 

@@ -13,10 +13,29 @@
 namespace eng {
 
 class Action;
+class Node;
 class Renderer;
 class Scene;
 struct TouchListener;
 struct KeyListener;
+
+// The stage as the node tree sees it: what runs the scenes (engine/stage)
+// implements it. A node in a scene the stage holds reaches it through
+// Node::stage(); nothing in the tree needs the stage itself.
+class StageLink {
+public:
+    // Ticks the node's timers and actions with the frames from now on.
+    virtual void registerActive(Node* node) = 0;
+    // Cancels the current touch for every claiming listener whose node the
+    // predicate selects (a drag taking over a touch).
+    virtual void cancelTouches(const std::function<bool(Node* node, const TouchListener&)>& which) = 0;
+    // Hands the current touch to `listener` of `node` (a drag a page view
+    // passes on to the scroll view around it), cancelled for the others.
+    virtual void adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) = 0;
+
+protected:
+    ~StageLink() = default;
+};
 
 class Node : public Object {
 public:
@@ -48,6 +67,13 @@ public:
     // The scene at the root of this node's tree, or nullptr.
     Scene* scene() const;
     std::shared_ptr<Node> self() { return std::static_pointer_cast<Node>(shared_from_this()); }
+    // The stage of the scene this node is in while the stage holds that
+    // scene; nullptr otherwise.
+    StageLink* stage() const { return stage_; }
+    // Sets or clears the stage of this node and its subtree: the stage calls
+    // it when it takes a scene and when it lets it go; adding a child to a
+    // node on a stage and removing it pass it on.
+    void setStage(StageLink* stage);
 
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -108,6 +134,9 @@ public:
     void unschedule(int timerId);
     void unscheduleAll();
     bool hasTimers() const { return !timers_.empty(); }
+    // Increases each time a node gets timers or actions after having none:
+    // the stage ticks its nodes in this order.
+    unsigned long long activeSince() const { return activeSince_; }
 
     // Actions -------------------------------------------------------------------
     void runAction(const std::shared_ptr<Action>& action);
@@ -151,9 +180,15 @@ private:
 
     void insertChild(const std::shared_ptr<Node>& child);
     void detachChild(size_t index, bool cleanup);
-    void registerActive();
+    // Called after a timer or action was added; `wasIdle` when the node had
+    // none before.
+    void registerActive(bool wasIdle);
 
     Node* parent_ = nullptr;
+    StageLink* stage_ = nullptr;
+    // When the node last got timers or actions after having none: the
+    // stage ticks nodes in that order.
+    unsigned long long activeSince_ = 0;
     std::vector<std::shared_ptr<Node>> children_;
     int tag_ = kNoTag;
     int z_ = 0;
@@ -184,6 +219,11 @@ class Scene : public Node {
 public:
     static std::shared_ptr<Scene> create();
     bool init() override;
+
+    // The window size in design units, which new scenes, layers and menus
+    // take: the stage keeps it equal to its own.
+    static Size windowSize();
+    static void setWindowSize(const Size& size);
 };
 
 // A layer: its lower-left corner sits at its position; window-sized.

@@ -15,7 +15,7 @@ void OffscreenView::present(Scene* scene) {
 
 void OffscreenView::draw(Scene* scene) {
     renderer_.setScale(Stage::instance().scale());
-    renderer_.drawTree(scene, background_);
+    drawFrame(renderer_, scene, background_);
 }
 
 const SoftwareRenderer& OffscreenView::capture() {

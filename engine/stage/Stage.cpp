@@ -4,7 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/stage/TouchDispatcher.h"
 
 namespace eng {
 
@@ -42,11 +44,16 @@ void Stage::recomputeDesignSize() {
     const Size frame = frameSize();
     if (!designSet_ || frame.width <= 0 || design_.width <= 0) {
         scale_ = 1;
-        winSize_ = designSet_ ? design_ : frame;
+        setWinSize(designSet_ ? design_ : frame);
         return;
     }
     scale_ = frame.width / design_.width;
-    winSize_ = Size(design_.width, frame.height / scale_);
+    setWinSize(Size(design_.width, frame.height / scale_));
+}
+
+void Stage::setWinSize(const Size& size) {
+    winSize_ = size;
+    Scene::setWindowSize(size);
 }
 
 Vec2 Stage::frameToWorld(const Vec2& px) const {
@@ -88,13 +95,34 @@ void Stage::registerActive(Node* node) {
     auto sp = w.lock();
     for (auto& a : active_)
         if (a.lock() == sp) return;
-    active_.push_back(std::weak_ptr<Node>(std::static_pointer_cast<Node>(sp)));
+    // After every node that got its timers or actions before this one (a
+    // node that got them while off the stage joins among them).
+    auto at = active_.end();
+    while (at != active_.begin()) {
+        auto before = std::prev(at)->lock();
+        if (!before || before->activeSince() <= node->activeSince()) break;
+        --at;
+    }
+    active_.insert(at, std::weak_ptr<Node>(std::static_pointer_cast<Node>(sp)));
+}
+
+void Stage::cancelTouches(const std::function<bool(Node* node, const TouchListener&)>& which) {
+    TouchDispatcher::instance().cancelFor(which);
+}
+
+void Stage::adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) {
+    TouchDispatcher::instance().adopt(node, listener);
+}
+
+void Stage::take(const std::shared_ptr<Scene>& scene) {
+    if (scene->stage() != this) scene->setStage(this);
 }
 
 void Stage::runScene(const std::shared_ptr<Scene>& scene) {
     if (!scene) return;
     if (stack_.empty()) {
         stack_.push_back(scene);
+        take(scene);
         if (sceneObserver_) sceneObserver_("run", scene.get());
         return;
     }
@@ -124,6 +152,7 @@ std::shared_ptr<Scene> Stage::runningSceneShared() const {
 void Stage::release(const std::shared_ptr<Scene>& scene) {
     if (!scene) return;
     scene->cleanup();
+    if (std::find(stack_.begin(), stack_.end(), scene) == stack_.end()) scene->setStage(nullptr);
 }
 
 void Stage::applySceneChanges() {
@@ -142,12 +171,14 @@ void Stage::applySceneChanges() {
                     } else {
                         stack_.push_back(op.scene);
                     }
+                    take(op.scene);
                     if (sceneObserver_) sceneObserver_("replace", op.scene.get());
                     release(old);
                     break;
                 }
                 case Op::Push:
                     stack_.push_back(op.scene);
+                    take(op.scene);
                     if (sceneObserver_) sceneObserver_("push", op.scene.get());
                     break;
                 case Op::Pop: {
@@ -187,7 +218,10 @@ void Stage::reset() {
     pending_.clear();
     auto old = std::move(stack_);
     stack_.clear();
-    for (auto it = old.rbegin(); it != old.rend(); ++it) (*it)->cleanup();
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        (*it)->cleanup();
+        (*it)->setStage(nullptr);
+    }
     old.clear();
     active_.clear();
     view_.reset();
@@ -195,12 +229,19 @@ void Stage::reset() {
     design_ = Size(750, 1334);
     designSet_ = false;
     scale_ = 1;
-    winSize_ = Size(750, 1334);
+    setWinSize(Size(750, 1334));
     interval_ = 1.0f / 60;
     stats_ = false;
     running_ = true;
     frames_ = 0;
     sceneObserver_ = nullptr;
+}
+
+void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background, Node* overlay) {
+    renderer.beginFrame(background);
+    if (root) root->visit(renderer, Affine::identity(), 1.0f);
+    if (overlay) overlay->visit(renderer, Affine::identity(), 1.0f);
+    renderer.endFrame();
 }
 
 }  // namespace eng

@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class SoftwareRenderer;
+
 // Where frames go: a desktop window or an offscreen surface. Its frame size
 // is in pixels.
 class View {
@@ -34,7 +36,7 @@ private:
 
 enum class FitPolicy { FixedWidth };
 
-class Stage {
+class Stage : public StageLink {
 public:
     static Stage& instance();
 
@@ -99,8 +101,12 @@ public:
     using SceneObserver = std::function<void(const char* what, Scene* scene)>;
     void setSceneObserver(SceneObserver o) { sceneObserver_ = std::move(o); }
 
-    // Nodes with timers or actions register here to be ticked.
-    void registerActive(Node* node);
+    // Nodes with timers or actions register here to be ticked, in the order
+    // they got them.
+    void registerActive(Node* node) override;
+    // Cancels the current touch for the listeners of the selected nodes.
+    void cancelTouches(const std::function<bool(Node* node, const TouchListener&)>& which) override;
+    void adoptTouch(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) override;
 
     // Back to a fresh state: no scenes, no view, default settings (tests).
     void reset();
@@ -112,8 +118,10 @@ private:
         std::shared_ptr<Scene> scene;
         std::weak_ptr<Object> closing;  // Close: the scene to take out
     };
+    void take(const std::shared_ptr<Scene>& scene);
     void release(const std::shared_ptr<Scene>& scene);
     void recomputeDesignSize();
+    void setWinSize(const Size& size);
 
     std::shared_ptr<View> view_;
     WindowFactory windowFactory_;
@@ -131,5 +139,11 @@ private:
     SceneObserver sceneObserver_;
     bool applying_ = false;
 };
+
+// Draws a frame of the tree under `root` (a scene; none: only the
+// background), then `overlay` above it (the window's message box): the trees
+// are walked here, the renderer draws each node's part.
+void drawFrame(SoftwareRenderer& renderer, Node* root, const Color4& background = Color4(0, 0, 0, 255),
+               Node* overlay = nullptr);
 
 }  // namespace eng

@@ -118,6 +118,13 @@ void TouchDispatcher::cancelFor(const std::function<bool(Node*, const TouchListe
         if (e.listener->cancelled) e.listener->cancelled(touch_);
 }
 
+void TouchDispatcher::adopt(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener) {
+    if (!active_ || !node || !listener) return;
+    for (auto& c : claims_)
+        if (c.listener.lock() == listener) return;
+    claims_.push_back({node, listener});
+}
+
 void TouchDispatcher::keyReleased(Key key) {
     auto scene = Stage::instance().runningSceneShared();
     if (scene) {
@@ -131,6 +138,19 @@ void TouchDispatcher::keyReleased(Key key) {
         }
         for (auto& [node, l] : all)
             if (l->released) l->released(key);
+    }
+    Stage::instance().applySceneChanges();
+}
+
+void TouchDispatcher::wheel(const Vec2& world, const Vec2& notches) {
+    auto scene = Stage::instance().runningSceneShared();
+    if (!scene) return;
+    std::vector<Entry> entries;
+    collect(scene, entries);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->listener->enabled || !it->listener->wheel) continue;
+        if (it->node->scene() != scene.get() || !it->node->visibleInTree()) continue;
+        if (it->listener->wheel(world, notches)) break;
     }
     Stage::instance().applySceneChanges();
 }

@@ -28,7 +28,14 @@ public:
     // events of this touch.
     void cancelFor(const std::function<bool(Node* node, const TouchListener&)>& which);
 
+    // Gives the current touch to one more listener (a scroll view taking
+    // over a drag from a widget inside it): it hears the touch's next events.
+    void adopt(const std::shared_ptr<Node>& node, const std::shared_ptr<TouchListener>& listener);
+
     void keyReleased(Key key);
+    // The mouse wheel over a point: offered to the listeners from the top
+    // until one uses it.
+    void wheel(const Vec2& world, const Vec2& notches);
     // Forget the current touch (test reset).
     void reset();
 

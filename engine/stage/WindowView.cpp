@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/TextInput.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/stage/TouchDispatcher.h"
 
 namespace eng {
@@ -79,7 +80,7 @@ Size WindowView::windowSize() const {
 
 void WindowView::present(Scene* scene) {
     renderer_.setScale(Stage::instance().scale());
-    renderer_.drawTree(scene);
+    drawFrame(renderer_, scene, Color4(0, 0, 0, 255), messages_.tree());
     SDL_UpdateTexture(texture_, nullptr, renderer_.buffer().data(), renderer_.width() * 4);
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
@@ -116,6 +117,11 @@ void WindowView::pumpEvents() {
     TouchDispatcher& touches = TouchDispatcher::instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_QUIT && messages_.showing()) {
+            messageEvent(e);
+            stage.applySceneChanges();
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;
@@ -134,6 +140,19 @@ void WindowView::pumpEvents() {
                 mouseDown_ = false;
                 touches.touchEnded(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                x = e.wheel.mouseX;
+                y = e.wheel.mouseY;
+#else
+                SDL_GetMouseState(&x, &y);
+#endif
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                touches.wheel(stage.frameToWorld(windowToFrame(x, y)),
+                              Vec2(flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)));
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     mouseDown_ = false;
@@ -164,6 +183,40 @@ void WindowView::pumpEvents() {
         }
         stage.applySceneChanges();
     }
+}
+
+void WindowView::messageEvent(const SDL_Event& e) {
+    // A touch begun before the box came is over for the scene.
+    if (mouseDown_) {
+        mouseDown_ = false;
+        TouchDispatcher::instance().touchCancelled();
+    }
+    const Stage& stage = Stage::instance();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                messages_.press(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                messages_.release(stage.frameToWorld(windowToFrame(e.button.x, e.button.y)));
+            break;
+        case SDL_KEYUP:
+            // Enter takes the button; Escape (back) closes the box as well.
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                messages_.dismiss();
+            break;
+        default:
+            break;
+    }
+}
+
+void installWindowMessageBox() {
+    msgbox::setHandler([](const std::string& text, const std::string& title) {
+        log::write("[message] " + title + ": " + text);
+        if (auto* window = dynamic_cast<WindowView*>(Stage::instance().view())) window->messages().show(text, title);
+    });
 }
 
 void installWindowFactory() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/ui/ScrollView.h"
 
 namespace eng {
@@ -33,11 +32,18 @@ bool PageView::init() {
 void PageView::addPage(const LayoutPtr& page) { insertPage(page, pages_.size()); }
 
 void PageView::insertPage(const LayoutPtr& page, size_t index) {
-    if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
-    pages_.insert(pages_.begin() + static_cast<long>(std::min(index, pages_.size())), page);
+    if (!page) return;
+    // Only a child of this view can already be one of its pages.
+    if (page->parent() == this && std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
+    index = std::min(index, pages_.size());
+    pages_.insert(pages_.begin() + static_cast<long>(index), page);
     page->setAnchor(0, 0);
+    addingPage_ = true;
     addChild(page);
-    layoutPages();
+    addingPage_ = false;
+    // The pages before it stay where they are: adding n pages at the end
+    // places each once.
+    layoutPages(index);
 }
 
 void PageView::removePage(const LayoutPtr& page) {
@@ -56,6 +62,7 @@ void PageView::removeAllPages() {
 }
 
 void PageView::onChildrenChanged() {
+    if (addingPage_) return;
     // Pages taken out with removeChild/removeFromParent stop being pages.
     const size_t before = pages_.size();
     pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
@@ -64,14 +71,15 @@ void PageView::onChildrenChanged() {
     if (pages_.size() != before) layoutPages();
 }
 
-void PageView::layoutPages() {
+void PageView::layoutPages(size_t from) {
     const int last = static_cast<int>(pages_.size()) - 1;
     if (current_ > last) {
         current_ = std::max(0, last);
         if (!tracking_ && !animating_) scroll_ = restingScroll(current_);
+        from = 0;
     }
     const float w = contentSize().width;
-    for (size_t i = 0; i < pages_.size(); ++i)
+    for (size_t i = from; i < pages_.size(); ++i)
         pages_[i]->setPosition(static_cast<float>(i) * w + scroll_, 0);
 }
 
@@ -150,7 +158,9 @@ void PageView::press(const Touch& t, Widget* from) {
     dragging_ = false;
     trackId_ = t.id;
     source_ = from ? from->weak_from_this() : std::weak_ptr<Object>();
-    startX_ = toNodeSpace(t.location).x;
+    const Vec2 at = toNodeSpace(t.location);
+    startX_ = at.x;
+    startY_ = at.y;
     animating_ = false;
     startScroll_ = scroll_;
 }
@@ -160,7 +170,9 @@ void PageView::cancelPageTouches() {
     if (auto w = std::dynamic_pointer_cast<Widget>(source)) w->cancelTouch();
     Node* self = this;
     Node* keepNode = source.get();
-    TouchDispatcher::instance().cancelFor([self, keepNode](Node* n, const TouchListener&) {
+    StageLink* stage = this->stage();
+    if (!stage) return;
+    stage->cancelTouches([self, keepNode](Node* n, const TouchListener&) {
         if (n == self || n == keepNode) return false;
         for (Node* p = n->parent(); p; p = p->parent())
             if (p == self) return true;
@@ -168,18 +180,43 @@ void PageView::cancelPageTouches() {
     });
 }
 
+bool PageView::handToScrollView(const Touch& t) {
+    for (Node* p = parent(); p; p = p->parent()) {
+        auto* list = dynamic_cast<ScrollView*>(p);
+        if (!list || list->direction() == ScrollDirection::Horizontal) continue;
+        auto keep = weak_from_this().lock();
+        auto keepList = list->weak_from_this().lock();
+        if (!list->adoptTouch(t)) return false;
+        // Taking it, the scroll view cancelled the touch for its content,
+        // which released this view; a view outside its content lets go here.
+        if (tracking_) {
+            cancelPageTouches();
+            release(t, true);
+        }
+        return true;
+    }
+    return false;
+}
+
 void PageView::follow(const Touch& t) {
-    const float dx = toNodeSpace(t.location).x - startX_;
+    const Vec2 at = toNodeSpace(t.location);
+    const float dx = at.x - startX_, dy = at.y - startY_;
+    if (!dragging_) {
+        // Decided once per touch, from its first movement past the slop: a
+        // mostly horizontal drag turns pages, a mostly vertical one scrolls
+        // the screen around the page view.
+        if (std::max(std::fabs(dx), std::fabs(dy)) <= ScrollView::kDragSlop) return;
+        if (std::fabs(dy) > std::fabs(dx) && handToScrollView(t)) return;
+        dragging_ = true;
+        cancelPageTouches();
+        if (!tracking_) return;  // a cancelled handler ended the touch
+    }
     const float lo = restingScroll(std::max(0, static_cast<int>(pages_.size()) - 1)), hi = 0;
     float s = startScroll_ + dx;
     if (s > hi) s = hi + (s - hi) * 0.5f;
     if (s < lo) s = lo + (s - lo) * 0.5f;
     scroll_ = s;
     layoutPages();
-    if (!dragging_ && std::fabs(dx) > ScrollView::kDragSlop) {
-        dragging_ = true;
-        cancelPageTouches();
-    }
 }
 
 void PageView::release(const Touch& t, bool cancelled) {

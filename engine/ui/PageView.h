@@ -5,7 +5,10 @@
 // threshold (half a page unless a custom one is set), otherwise the page
 // springs back. Turning by swipe and by code raise the same page-turning
 // event. The view swallows the touches that begin on it, also those that
-// a widget inside a page takes first.
+// a widget inside a page takes first. A drag is decided once, at its first
+// movement past the slop: a mostly horizontal one turns pages, a mostly
+// vertical one is handed to the nearest vertical scroll view around the
+// view (when there is one), which scrolls the screen with it.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,7 +73,11 @@ private:
     void follow(const Touch& t);
     void release(const Touch& t, bool cancelled);
     void cancelPageTouches();
-    void layoutPages();
+    // Gives a mostly vertical drag to the nearest scroll view around the
+    // page view that scrolls vertically; false when there is none to take it.
+    bool handToScrollView(const Touch& t);
+    // Places the pages from `from` on (all of them by default) side by side.
+    void layoutPages(size_t from = 0);
     void glideTo(int index);
     void step(float dt);
     void raiseTurning();
@@ -89,8 +96,10 @@ private:
     int trackId_ = 0;
     std::weak_ptr<Object> source_;
     float startX_ = 0;
+    float startY_ = 0;
     float startScroll_ = 0;
 
+    bool addingPage_ = false;
     bool animating_ = false;
     float animFrom_ = 0, animTo_ = 0, animTime_ = 0;
     int timerId_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -40,6 +39,10 @@ bool ScrollView::init(const Size& viewSize, const NodePtr& container) {
     listener_->moved = [this](const Touch& t) { onTouchMoved(t); };
     listener_->ended = [this](const Touch& t) { onTouchEnded(t); };
     listener_->cancelled = [this](const Touch& t) { onTouchCancelled(t); };
+    listener_->wheel = [this](const Vec2& world, const Vec2& notches) {
+        const Size v = this->viewSize();
+        return Rect(0, 0, v.width, v.height).contains(toNodeSpace(world)) && scrollByWheel(notches);
+    };
     addTouchListener(listener_);
     if (container) {
         setContainer(container);
@@ -234,23 +237,39 @@ bool ScrollView::onTouchBegan(const Touch& t) {
     const Vec2 p = toNodeSpace(t.location);
     const Size v = viewSize();
     if (!Rect(0, 0, v.width, v.height).contains(p)) return false;
+    beginTracking(p);
+    return true;
+}
+
+void ScrollView::beginTracking(const Vec2& start) {
     interrupted_ = motion_ != Motion::None;
     stopMotion();
     tracking_ = true;
     dragging_ = false;
     touchMoved_ = false;
-    touchStart_ = p;
+    touchStart_ = start;
     offsetAtStart_ = contentOffset();
     samples_.clear();
-    samples_.push_back({clock_, p});
+    samples_.push_back({clock_, start});
     ensureTicking();
+}
+
+bool ScrollView::adoptTouch(const Touch& t) {
+    StageLink* stage = this->stage();
+    if (!stage || !touchEnabled_ || tracking_ || !container_ || !visibleInTree()) return false;
+    auto self = std::static_pointer_cast<Node>(shared_from_this());
+    beginTracking(toNodeSpace(t.start));
+    stage->adoptTouch(self, listener_);
+    onTouchMoved(t);
     return true;
 }
 
 void ScrollView::cancelContentTouches() {
     Node* content = container_.get();
     if (!content) return;
-    TouchDispatcher::instance().cancelFor([content](Node* n, const TouchListener&) {
+    StageLink* stage = this->stage();
+    if (!stage) return;
+    stage->cancelTouches([content](Node* n, const TouchListener&) {
         for (Node* p = n; p; p = p->parent())
             if (p == content) return true;
         return false;
@@ -322,6 +341,21 @@ void ScrollView::endTouch(bool allowGlide) {
 void ScrollView::onTouchEnded(const Touch&) { endTouch(true); }
 
 void ScrollView::onTouchCancelled(const Touch&) { endTouch(false); }
+
+bool ScrollView::scrollByWheel(const Vec2& notches) {
+    if (tracking_ || !container_ || !visibleInTree()) return false;
+    auto keep = weak_from_this().lock();
+    Vec2 move;
+    if (scrollsY()) move.y = -notches.y * kWheelStep;
+    if (direction_ == ScrollDirection::Horizontal) move.x = (notches.x != 0 ? -notches.x : notches.y) * kWheelStep;
+    else if (scrollsX()) move.x = -notches.x * kWheelStep;
+    stopMotion();
+    const Vec2 from = contentOffset();
+    const Vec2 to = restingOffset(from + move);
+    if ((to - from).length() > kEpsilon) applyOffset(to);
+    notifyScroll();
+    return true;
+}
 
 // Drawing and lifetime ---------------------------------------------------------
 

@@ -87,6 +87,20 @@ public:
     void setDelegate(ScrollViewDelegate* d);
     ScrollViewDelegate* delegate() const;
 
+    // Units the content moves per notch of the mouse wheel.
+    static constexpr float kWheelStep = 60.0f;
+    // Scrolls by wheel notches (y away from the user shows what is above;
+    // a horizontal view takes x, or y when there is no x), kept in range;
+    // false, and nothing moved, while a touch drags the view.
+    bool scrollByWheel(const Vec2& notches);
+
+    // Takes over the current touch from a widget inside the view (a page
+    // view handing over a mostly vertical drag): as if the view had tracked
+    // it from its start, it drags at once along its own direction and
+    // cancels the touch for everything in the container. False when the
+    // view cannot take it (touch off, hidden, already tracking).
+    bool adoptTouch(const Touch& t);
+
     void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) override;
     void cleanup() override;
 
@@ -118,6 +132,7 @@ private:
     void stopMotion();
     void ensureTicking();
     void step(float dt);
+    void beginTracking(const Vec2& start);
     void endTouch(bool allowGlide);
     void cancelContentTouches();
 

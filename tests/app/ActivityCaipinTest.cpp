@@ -155,6 +155,8 @@ TEST_F(ActivityCaipinTest, TopBarAndPageRequestsForPagesZeroToTwo) {
                         })
                   .size(),
               1u);
+    EXPECT_EQ(bar->zOrder(), 2);
+    catalogue_test::expectTopBar(screen.get(), "活动", 2);
     EXPECT_EQ(screen->childByTag(ActivityCaipin::kBackgroundTag)->contentSize(), Size(750, 1334));
 
     for (int page = 1; page <= 2; ++page) {

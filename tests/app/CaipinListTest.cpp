@@ -131,6 +131,7 @@ TEST_F(CaipinListTest, TheViewHasTheTopBarBothBarsAndTheGridBelowThem) {
     auto labels = h.collect(bar, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; });
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(static_cast<Label*>(labels.front())->text(), "菜品分类");
+    catalogue_test::expectTopBar(screen, "菜品分类", 1);
     EXPECT_EQ(h.find(screen, {CaipinList::kCategoryBarTag})->position(), Vec2(0, H - 116 - 151));
     EXPECT_EQ(h.find(screen, {CaipinList::kSortBarTag})->position(), Vec2(0, H - 351));
     EXPECT_TRUE(tab(CaipinList::kCategoryBarTag, 2)->childByTag(11)->visible()) << "the category is marked";

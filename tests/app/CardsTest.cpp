@@ -5,9 +5,11 @@
 // card's tag, empty path neither).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "orders/OrdersKit.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "PictureBytes.h"
@@ -16,6 +18,8 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/stage/OffscreenView.h"
 #include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/ServiceStub.h"
@@ -389,6 +393,15 @@ TEST_F(Cards, CachedPictureIsShownWithoutARequest) {
 
 namespace {
 
+// The cached picture a card shows: the sprite of `w` x `h` pixels below it.
+Texture* shownPicture(testkit::Harness& h, Node* card, int w, int hgt) {
+    auto found = h.collect(card, [&](Node* n) {
+        auto* s = dynamic_cast<Sprite*>(n);
+        return s && s->texture() && s->texture()->width() == w && s->texture()->height() == hgt;
+    });
+    return found.empty() ? nullptr : static_cast<Sprite*>(found.front())->texture().get();
+}
+
 // Cards whose pictures come from a real loopback service.
 struct CardPictures : Cards {
     stub::ServiceStub service;
@@ -410,6 +423,46 @@ struct CardPictures : Cards {
 };
 
 }  // namespace
+
+TEST_F(Cards, CardsOfOneCachedFileShareOnePictureDecodedWhenFirstDrawn) {
+    cachePicture("same.png", 40, 30);
+    auto dishCard = large(dish("5", "12", "12", "upload/same.png"), 1);
+    auto smallCard = small(dish("5", "12", "12", "other/same.png"), 2);
+    bool download = true;
+    auto orderRow = OrdersKit::CachedPicture("Images/same.png", 145, 145, download);
+    EXPECT_FALSE(download);
+    ASSERT_NE(orderRow, nullptr);
+    Texture* picture = shownPicture(h, dishCard.get(), 40, 30);
+    ASSERT_NE(picture, nullptr) << "in the card's tree, sized from the file's header";
+    EXPECT_EQ(shownPicture(h, smallCard.get(), 40, 30), picture);
+    EXPECT_EQ(orderRow->texture().get(), picture) << "order rows share it too";
+    EXPECT_FALSE(picture->decoded()) << "built, not drawn: no pixels yet";
+
+    auto view = std::make_shared<OffscreenView>(Size(750, 1334), Color4(0, 0, 0, 255));
+    Stage::instance().setView(view);
+    screen->addChild(dishCard);
+    view->capture();
+    EXPECT_TRUE(picture->decoded()) << "the first frame showing it decodes it, once for every card";
+}
+
+TEST_F(Cards, ALongListOfCachedPicturesDecodesOnlyThoseOnScreen) {
+    auto view = std::make_shared<OffscreenView>(Size(750, 1334), Color4(0, 0, 0, 255));
+    Stage::instance().setView(view);
+    std::vector<Texture*> pictures;
+    for (int i = 0; i < 200; ++i) {
+        cachePicture("p" + std::to_string(i) + ".png", 40, 30);
+        auto card = large(dish("5", "12", "12", "upload/p" + std::to_string(i) + ".png"), i);
+        card->setPosition(187, static_cast<float>(600 + 600 * i));  // the first two reach the window
+        screen->addChild(card);
+        pictures.push_back(shownPicture(h, card.get(), 40, 30));
+        ASSERT_NE(pictures.back(), nullptr);
+    }
+    auto decoded = [&] { return std::count_if(pictures.begin(), pictures.end(), [](Texture* t) { return t->decoded(); }); };
+    EXPECT_EQ(decoded(), 0) << "building the list decodes no picture";
+    view->capture();
+    EXPECT_EQ(decoded(), 2) << "the first frame decodes the two it shows";
+    EXPECT_TRUE(pictures[0]->decoded() && pictures[1]->decoded());
+}
 
 TEST_F(CardPictures, MissingPictureIsRequestedUnderTheCardsTag) {
     service.picture("upload/dish/b.png", pngBytes(8, 8));

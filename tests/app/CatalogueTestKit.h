@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/notify/NotificationCenter.h"
+#include "engine/scene/Label.h"
 #include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/FailureCases.h"
@@ -65,6 +66,21 @@ inline void expectNetworkAlert(eng::testkit::Harness& h, eng::Object* screen, co
     EXPECT_EQ(h.messages()[0].text, "您当前网络环境不给力哦");
     EXPECT_EQ(h.messages()[0].title, "提示");
     EXPECT_TRUE(eng::NotificationCenter::instance().observes(screen, tag)) << "the observer stays";
+}
+
+// The shared top bar as the screen places it: bar 11 at the window's top,
+// its content (tag 1) at z `contentZ`, the title tag 1, z 1 in the content.
+inline void expectTopBar(eng::Node* screen, const std::string& title, int contentZ) {
+    eng::Node* bar = screen->childByTag(11).get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->position(), eng::Vec2(0, 1334 - 116));
+    eng::Node* content = bar->childByTag(1).get();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->zOrder(), contentZ);
+    auto* label = dynamic_cast<eng::Label*>(content->childByTag(1).get());
+    ASSERT_NE(label, nullptr) << "the title is the content's child 1";
+    EXPECT_EQ(label->text(), title);
+    EXPECT_EQ(label->zOrder(), 1);
 }
 
 }  // namespace catalogue_test

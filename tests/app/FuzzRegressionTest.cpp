@@ -70,6 +70,18 @@ TEST(FuzzRegression, ConfigFile) {
     replay("config", [&](const uint8_t* d, size_t n) { return fuzzchecks::checkConfig(d, n, h.writableDir()); });
 }
 
+// The file checks test nothing when their file cannot be written: that fails
+// them (here the folder is a plain file).
+TEST(FuzzRegression, AWriteThatFailsFailsTheFileChecks) {
+    eng::testkit::Harness h;
+    const std::string notADir = h.writableDir() + "plain-file";
+    ASSERT_TRUE(eng::files::writeAtomic(notADir, "x"));
+    const std::string input = "name=a\n";
+    const auto* d = reinterpret_cast<const uint8_t*>(input.data());
+    EXPECT_NE(fuzzchecks::checkStore(d, input.size(), notADir + "/"), "");
+    EXPECT_NE(fuzzchecks::checkConfig(d, input.size(), notADir + "/"), "");
+}
+
 TEST(FuzzRegression, ReplyRouting) {
     eng::testkit::Harness h;
     replay("routing", fuzzchecks::checkRouting);

@@ -266,6 +266,25 @@ INSTANTIATE_TEST_SUITE_P(
                       QuantityRow{"TypedNegativeSendsZero", 5, Act::Type, "-5", "-5", 0, 0, false}),
     [](const ::testing::TestParamInfo<QuantityRow>& info) { return std::string(info.param.name); });
 
+TEST_F(GouWuCheTest, ARowScrolledUnderTheBottomBarTakesNoTap) {
+    stub.on(kScript, "13", {200, "1"});
+    std::string reply;
+    for (int i = 0; i < 8; ++i) reply += (i ? "|" : "") + cartLine(std::to_string(i + 1), "A", "1", 2);
+    GouWuChe* cart = open(reply);
+    // The first row whose plus lies under the bottom bar; the tap there
+    // reaches the bar (结算 without a selection) and nothing else.
+    eng::Node* hidden = nullptr;
+    for (int i = 0; i < 8 && !hidden; ++i) {
+        eng::Node* plus = button(cart, i, GouWuChe::kPlusTag);
+        if (plus && screentaps::centreOf(plus).y < GouWuChe::kBottomHeight) hidden = plus;
+    }
+    ASSERT_NE(hidden, nullptr);
+    tapNode(hidden);
+    settle();
+    EXPECT_TRUE(posts("13").empty());
+    for (const Veg& line : gouwuchegoods) EXPECT_EQ(line.num, 2);
+}
+
 TEST_F(GouWuCheTest, OnlyAOneReplyRecomputesTheTotals) {
     for (const char* reply : {"0", "1"}) {
         stub.on(kScript, "13", {200, reply});

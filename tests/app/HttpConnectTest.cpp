@@ -311,6 +311,19 @@ TEST_F(HttpConnectTest, NeitherBodiesNorRepliesAreLogged) {
     EXPECT_TRUE(h.logged("LoginCallBack2"));
 }
 
+TEST_F(HttpConnectTest, CredentialsInTheServiceUrlAreNotLogged) {
+    const std::string base = stub.baseUrl();  // "http://127.0.0.1:PORT/"
+    const std::string host = base.substr(std::string("http://").size());
+    useServiceUrl("http://fennory-user:pass-secret-8812345@" + host);
+    stub.on("fennory.aspx", "1", {200, "ok"});
+    auto screen = Screen::create();
+    screen->send("fennory.aspx", "type=1", "LoadInfoCallBack");
+    ASSERT_TRUE(h.runUntil([&] { return !screen->replies.empty(); }));
+
+    EXPECT_TRUE(h.logged("http: POST " + base + "fennory.aspx"));
+    for (const char* secret : {"8812345", "fennory-user"}) EXPECT_FALSE(h.logged(secret)) << secret;
+}
+
 TEST(HttpConnectSettings, TheBaseUrlComesFromTheSettingAndEndsWithASlash) {
     eng::testkit::Harness h;
     struct Row {

@@ -184,6 +184,9 @@ struct CheckRow {
     const char* message;      // nullptr: passes
     const char* placeholder;  // after a failure
     int blanks;
+    // The box is still being edited when 登录 is tapped (a valid phone
+    // typed before): its check speaks once, and nothing is sent.
+    bool submit = false;
 };
 
 class LoginChecks : public LoginTest, public ::testing::WithParamInterface<CheckRow> {};
@@ -195,12 +198,22 @@ TEST_P(LoginChecks, AFailureShowsItsMessageAndEmptiesBoxAndMember) {
         toRegistration();
         enter(login->box(Login::kRegisterPasswordBox), "secret88");
     }
-    h.clearRecords();
     eng::EditBox* box = login->box(row.box);
-    // What the box holds when editing ends (a phone keyboard may let a
-    // letter into the number box).
-    box->setText(row.typed);
-    login->editingEnded(box);
+    if (row.submit) {
+        if (row.box != Login::kPhoneBox) enter(login->box(Login::kPhoneBox), kPhone);
+        stub.on("Default.aspx", "2", {200, "-2"});
+        h.clearRecords();
+        ASSERT_TRUE(h.typeText(box, row.typed));
+        tapNode(login->loginButton());
+        h.runUntil([] { return false; }, 0.3f);
+        EXPECT_EQ(stub.requestCount(), 0u) << "the tap that ended the edit sends nothing";
+    } else {
+        h.clearRecords();
+        // What the box holds when editing ends (a phone keyboard may let a
+        // letter into the number box).
+        box->setText(row.typed);
+        login->editingEnded(box);
+    }
     const bool isCode = row.box == Login::kRegisterCodeBox || (row.box == Login::kSecretBox && row.codeMode);
     const std::string member = row.box == Login::kPhoneBox || row.box == Login::kRegisterPhoneBox ? login->phone()
                                : row.box == Login::kRegisterRepeatBox ? login->repeatPassword()
@@ -234,6 +247,9 @@ const CheckRow kCheckRows[] = {
     {"RegistrationCode", true, false, 82, "12a456", "请输入正确的验证码", "请输入收到的验证码", 5},
     {"RepeatMismatch", true, false, 84, "secret89", "两次输入的密码不一致", "请再次输入密码", 5},
     {"RepeatMatches", true, false, 84, "secret88", nullptr, "", 0},
+    {"ShortPasswordEndedBySubmit", false, false, 92, "abc", "密码长度至少6位", "请输入密码", 11, true},
+    {"EmptyPasswordOnSubmit", false, false, 92, "", "密码长度至少6位", "请输入密码", 11, true},
+    {"BadPhoneEndedBySubmit", false, false, 91, "139", "请输入正确的手机号", "请输入11位手机号", 2, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoginChecks, ::testing::ValuesIn(kCheckRows),
@@ -799,6 +815,8 @@ TEST(AccountReplies, WhatCountsAsALoginReply) {
         {"u|1|0|n|p|a\tx|1|2|3|f|f|f|R", false},               // a control character
         {"u|1|0|\xE7\x8E|p|a|x|1|2|3|f|f|f|R", false},         // a broken UTF-8 sequence
         {"u|1|0|\xC0\xAF|p|a|x|1|2|3|f|f|f|R", false},         // an overlong form
+        {"u|1|0|\xE0\x80\xAF|p|a|x|1|2|3|f|f|f|R", false},     // an overlong three-byte form
+        {"u|1|0|\xED\xA0\x80|p|a|x|1|2|3|f|f|f|R", false},     // a surrogate
         {"u|1|0|\xE7\x8E\x8B|p|a|x|1|2|3|f|f|f|R\xE7\x8E", false},  // cut at the end
     };
     for (const auto& row : rows) EXPECT_EQ(AccountForm::IsLoginReply(row.reply), row.counts) << row.reply;

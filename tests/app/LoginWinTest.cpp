@@ -40,6 +40,15 @@ TEST_F(LoginWinTest, TheTextSitsAtTheTopOfItsScrollView) {
     EXPECT_EQ(text->horizontalAlignment(), eng::HAlign::Left);
     EXPECT_EQ(text->verticalAlignment(), eng::VAlign::Top);
     EXPECT_EQ(text->position(), eng::Vec2(20, 0));
+    // As drawn: both paragraphs open with their three blanks, and no line
+    // ends inside "Fennory".
+    ASSERT_GE(text->lines().size(), 2u);
+    EXPECT_EQ(text->lines().front().rfind("   这是Fennory", 0), 0u);
+    EXPECT_EQ(text->lines().back(), "   这是Fennory的用户协议，");
+    for (const auto& line : text->lines()) {
+        const size_t n = line.size();
+        EXPECT_FALSE(n >= 3 && line.compare(n - 3, 3, "Fen") == 0) << line;
+    }
 }
 
 TEST_F(LoginWinTest, BackReturnsToTheLoginScreenAsItWas) {

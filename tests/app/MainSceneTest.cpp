@@ -228,6 +228,8 @@ TEST_F(MainSceneTest, ThePositionLabelShowsAtMostFifteenCharacters) {
         {"four-byte characters", emoji + "😀", emoji + "..."},
         {"a stray byte counts one", "\xFF" "abcdefghijklmnopq", "\xFF" "abcdefghijklmn..."},
         {"a sequence cut short", "abcdefghijklmn\xE5\x8C", "abcdefghijklmn\xE5..."},
+        {"an overlong form is bytes, not a character", "\xE0\x80\xAF" "abcdefghijklmn", "\xE0\x80\xAF" "abcdefghijkl..."},
+        {"a surrogate is bytes, not a character", "\xED\xA0\x80" "abcdefghijklmn", "\xED\xA0\x80" "abcdefghijkl..."},
         {"empty gives the blanks", "", kBlanks},
     };
     for (const Row& r : rows) EXPECT_EQ(MainScene::positionLabelText(r.place), r.shown) << r.what;

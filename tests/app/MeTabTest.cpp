@@ -238,8 +238,10 @@ TEST_F(MeTab, ThePhoneDialogDialsThePhoneAsSent) {
     } rows[] = {
         {"empty", "", {}, ""},
         {"a blank", " ", {}, " "},
-        {"no number: ignored", std::string(5000, '9') + "\x01", {}, " "},
+        {"too long, with a control character: ignored", std::string(5000, '9') + "\x01", {}, " "},
         {"a number", "400 800-1234", {"CallTel 400 800-1234"}, "400 800-1234"},
+        {"words and an extension: shown and dialled whole", "0532-8888 6666 转2", {"CallTel 0532-8888 6666 转2"},
+         "0532-8888 6666 转2"},
     };
     for (const auto& r : rows) {
         home->getKefuDianHua(boxed(r.reply));
@@ -341,7 +343,14 @@ TEST_P(MeTabFailures, PhoneCountsAndStatusStayAsTheyWere) {
     stub::useShortServiceTimeout();
     islogined = true;
     const stub::Failure f = GetParam();
-    start();
+    // No position yet, and the Java side does not answer: the spinner turns.
+    nowposition.clear();
+    eng::Stage::instance().runScene(MainScene::scene());
+    home = dynamic_cast<MainScene*>(h.scene()->childByTag(MainScene::kScreenTag).get());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(h.runUntil([&] { return !calls.empty(); }));
+    ASSERT_TRUE(home->m_loading->visible());
+    calls.clear();
     stub::arrange(stub, f, "fennory.aspx", "5", {"0|3|0|12", "0|3"});
     stub::arrange(stub, f, "fennory.aspx", "6", {"|98|1", "|98"});
     stub::arrange(stub, f, "fennory.aspx", "8", {"0532-1", "05"});
@@ -358,6 +367,8 @@ TEST_P(MeTabFailures, PhoneCountsAndStatusStayAsTheyWere) {
         EXPECT_EQ(phoneLabel(), " ");
         EXPECT_EQ(badge(3, 11), -1);
         EXPECT_EQ(pushes, 0);
+        EXPECT_FALSE(home->m_loading->visible());
+        EXPECT_EQ(home->m_loading->runningActionCount(), 0u) << "the hidden spinner stops turning";
     } else {
         EXPECT_EQ(pushes, 1) << "the status reply routes, however short";
         backHome();

@@ -613,12 +613,18 @@ TEST_P(MyOrderFailures, ListRequestAfterATabTap) {
     tapNode(tab(2));
     if (f == stub::Failure::DoubleTap) tapNode(tab(1));
     if (f == stub::Failure::LateReply) {
+        ASSERT_TRUE(stub.waitForRequests(2)) << "the tab's request is out before the list closes";
+        std::weak_ptr<eng::Object> alive = order;
         order->menuCloseCallback(nullptr);
         h.frame();
         scene.reset();
         order.reset();
         idle(static_cast<float>(stub::kLateReplySeconds + 0.3));
-        SUCCEED() << "the late reply reaches no screen";
+        EXPECT_TRUE(alive.expired()) << "the closed list is released";
+        EXPECT_EQ(eng::Stage::instance().sceneCount(), 1u);
+        EXPECT_TRUE(h.messages().empty()) << "the late reply reaches no screen";
+        EXPECT_EQ(postedCount("AfterCheckOrder"), 1u) << "closing posts once, the reply nothing";
+        EXPECT_EQ(stub.requestCount(), 2u);
         return;
     }
     h.runUntil([&] {

@@ -96,19 +96,26 @@ TEST_F(OrderingTab, ContentHeightByRecordsAndStrips) {
         const char* name;
         std::string reply;
         float height;
+        int lastCard;  // the last card and its centre
+        float lastY;
     } rows[] = {
-        {"one record", merchant("1"), 450},
-        {"one with a strip", merchant("1", true), 492},
-        {"three, one with a strip", merchant("1") + "*" + merchant("2", true) + "*" + merchant("3"), 1132},
+        {"one record", merchant("1"), 450, 0, 450 - 160},
+        {"one with a strip", merchant("1", true), 492, 0, 492 - 160},
+        {"three, one with a strip", merchant("1") + "*" + merchant("2", true) + "*" + merchant("3"), 1132, 2,
+         1132 - 160 - 320 - 42 - 320},
+        {"an empty record gets no card and takes no room", merchant("1") + "**" + merchant("3"), 1090, 2,
+         1090 - 160 - 320},
     };
     for (const auto& r : rows) {
         home->CreateDiancai(boxed(r.reply));
         ASSERT_NE(view(), nullptr) << r.name;
         EXPECT_EQ(view()->containerSize().height, r.height) << r.name;
         EXPECT_EQ(card(0)->position(), eng::Vec2(375, r.height - 160)) << r.name;
+        ASSERT_NE(card(r.lastCard), nullptr) << r.name;
+        EXPECT_EQ(card(r.lastCard)->position().y, r.lastY) << r.name;
         EXPECT_NE(moreItem(), nullptr) << r.name << ": one record is enough for the more item";
     }
-    EXPECT_EQ(card(2)->position().y, 1132 - 160 - 320 - 42 - 320) << "below the strip of card 1";
+    EXPECT_EQ(card(1), nullptr) << "no card for the empty record";
 }
 
 TEST_F(OrderingTab, EmptyFirstPageShowsTheTextAndASortAsksAgain) {
@@ -202,19 +209,38 @@ TEST_F(OrderingTab, SortTabsAndThePriceArrows) {
 }
 
 TEST_F(OrderingTab, APositionChangeRebuildsTheTabUnderTheKeptSort) {
+    const struct {
+        const char* name;
+        bool tabShowing;  // the ordering tab shows when the position changes
+        bool located;     // the location answer, else the picker's result
+    } rows[] = {
+        {"a pick while the home tab shows: made again on the next visit", false, false},
+        {"a location answer while the tab shows: made again at once", true, true},
+    };
     openTab(merchant("1"));
     tapSort(3);
     tapSort(3);  // price, descending
-    home->ClickShouye(nullptr);
-    home->AfterChangeDingWei(boxed("新地点|120.5|36.1"));
-    h.frame();
-    EXPECT_EQ(layer(), nullptr);
-    stub.clearRequests();
-    home->ClickDiancai(nullptr);
-    ASSERT_TRUE(h.runUntil([&] { return view() != nullptr; }));
-    EXPECT_EQ(lastBody(), "type=1003&pos_x=120.5&pos_y=36.1&paixu=3&asc=0&pageindex=0");
-    EXPECT_TRUE(sortTab(3)->childByTag(PublicClass::kTabHighlightTag)->visible());
-    EXPECT_EQ(priceArrow(), 103) << "the rebuilt bar shows the kept direction";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.tabShowing) home->ClickShouye(nullptr);
+        stub.clearRequests();
+        if (r.located)
+            home->DealWithMap("", {""}, {"新地点"}, {""}, 36.5f, 120.5f);
+        else
+            home->AfterChangeDingWei(boxed("新地点|120.5|36.5"));
+        h.frame();
+        if (!r.tabShowing) {
+            EXPECT_EQ(layer(), nullptr);
+            home->ClickDiancai(nullptr);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return view() != nullptr; }));
+        ASSERT_NE(layer(), nullptr);
+        EXPECT_TRUE(layer()->visible());
+        EXPECT_EQ(bodiesOf("1003"),
+                  (std::vector<std::string>{"type=1003&pos_x=120.5&pos_y=36.5&paixu=3&asc=0&pageindex=0"}));
+        EXPECT_TRUE(sortTab(3)->childByTag(PublicClass::kTabHighlightTag)->visible());
+        EXPECT_EQ(priceArrow(), 103) << "the rebuilt bar shows the kept direction";
+    }
 }
 
 TEST_F(OrderingTab, CardPicturesAreSavedAndACardOpensItsMerchant) {

@@ -59,7 +59,7 @@ struct GridHost : Host<DishGrid> {
         if (!Layer::init()) return false;
         DishGrid::Grid grid;
         grid.cellHeight = 501;
-        grid.buildCard = [this](const std::string& record, int tag, const Rect& clip, int x, int y) -> NodePtr {
+        grid.buildCard = [this](const DishRecord& record, int tag, const Rect& clip, int x, int y) -> NodePtr {
             return PublicClass::CreateOneCaiPin2(record, tag, clip, x, y,
                                                  PublicClass::BindCard<GridHost>(
                                                      &GridHost::SelectOne, this, &GridHost::onHttpRequestCompleted,
@@ -76,7 +76,7 @@ struct ColumnHost : Host<MerchantColumn> {
     bool init() override {
         if (!Layer::init()) return false;
         MerchantColumn::Column column;
-        column.buildCard = [this](const std::string& record, int tag, int x, int y) -> MenuItemPtr {
+        column.buildCard = [this](const MerchantRecord& record, int tag, int x, int y) -> MenuItemPtr {
             return PublicClass::CreateOneShangjia(record, tag, x, y, &ColumnHost::SelectOne, this,
                                                   &ColumnHost::onHttpRequestCompleted);
         };

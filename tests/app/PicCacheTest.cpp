@@ -10,12 +10,14 @@
 #include "shell/HttpConnect.h"
 #include "ServiceUrl.h"
 #include "shell/PicCache.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/Store.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/JpegOfEmptyScans.h"
 #include "tests/support/ServiceStub.h"
 
 namespace {
@@ -317,6 +319,79 @@ TEST_F(PicDownloadTest, ServiceRequestsKeepTheirOwnTimeOutBesidePictures) {
     ASSERT_TRUE(h.runUntil([&] { return !screen->tags.empty(); }, 15));
     EXPECT_EQ(screen->succeeded, std::vector<bool>{true});
     EXPECT_TRUE(files::exists(dir() + "big.png"));
+}
+
+// What the picture worker does with a finished download, by case: what is
+// decoded and saved before the main thread runs another frame, and what is
+// placed once the result reaches the main thread.
+TEST_F(PicDownloadTest, ADownloadIsDecodedAndSavedOffTheMainThreadAndPlacedWhileItsSlotWantsIt) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool wantedOnArrival, wantedWhenDecoded;
+        bool decodes, saved;
+    } rows[] = {
+        {"a picture its slot still wants", pngBytes(), true, true, true, true},
+        {"a picture its slot gave up before it arrived", pngBytes(), false, false, false, false},
+        {"a picture its slot gave up while it was decoded", pngBytes(), true, false, true, true},
+        {"bytes that are no picture", "<html>not a picture</html>", true, true, false, false},
+        {"a JPEG of 10000 empty scans", testpics::jpegOfEmptyScans(10000), true, true, false, false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = "Images/w/" + std::to_string(++n) + ".jpg";
+        stub.picture(path, row.bytes);
+        auto screen = PictureScreen::create();
+        bool wanted = row.wantedOnArrival, arrived = false, placed = false, savedBeforeFrame = false;
+        eng::TexturePtr picture;
+        PictureLoader::download(
+            path, n,
+            [&](eng::HttpClient*, const eng::HttpResponsePtr& response) {
+                arrived = true;
+                PictureLoader::whenDecoded(response, path, PictureLoader::kSave, eng::weakOf(screen.get()),
+                                           [&] { return wanted; },
+                                           [&](const eng::TexturePtr& p) {
+                                               placed = true;
+                                               picture = p;
+                                           });
+                // The main thread runs no frame while the worker decodes and saves.
+                PictureLoader::waitIdle();
+                savedBeforeFrame = files::exists(PicCache::cachedFilePath(path));
+                EXPECT_FALSE(placed) << "placed only from the main thread's queue";
+                wanted = row.wantedWhenDecoded;
+            },
+            eng::weakOf(screen.get()));
+        ASSERT_TRUE(h.runUntil([&] { return arrived; }));
+        h.runUntil([&] { return placed; }, row.wantedWhenDecoded ? 2.0f : 0.2f);
+        EXPECT_EQ(savedBeforeFrame, row.saved);
+        EXPECT_EQ(files::exists(PicCache::cachedFilePath(path)), row.saved);
+        EXPECT_EQ(placed, row.wantedWhenDecoded);
+        EXPECT_EQ(picture != nullptr, placed && row.decodes);
+        if (picture) {
+            EXPECT_TRUE(picture->decoded()) << "decoded on the worker, nothing left for a frame";
+            EXPECT_EQ(picture->size(), eng::Size(4, 4));
+        }
+    }
+    EXPECT_TRUE(h.logged("picture refused: more than 256 scans"));
+}
+
+TEST_F(PicDownloadTest, ASavedDownloadIsTheCachedPictureOfLaterCards) {
+    const std::string path = "Images/w/shared.png";
+    stub.picture(path, pngBytes());
+    auto screen = PictureScreen::create();
+    eng::TexturePtr placed;
+    PictureLoader::download(
+        path, 1,
+        [&](eng::HttpClient*, const eng::HttpResponsePtr& response) {
+            PictureLoader::whenDecoded(response, path, PictureLoader::kSave, screen.get(), nullptr,
+                                       [&](const eng::TexturePtr& p) { placed = p; });
+        },
+        eng::weakOf(screen.get()));
+    ASSERT_TRUE(h.runUntil([&] { return placed != nullptr; }));
+    bool download = true;
+    EXPECT_EQ(PictureLoader::cached(path, download), placed) << "the same pixels, not decoded again";
+    EXPECT_FALSE(download);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "shell/DishRecord.h"
+#include "shell/MerchantRecord.h"
 #include "shell/User.h"
 #include "shell/Veg.h"
 #include "engine/render/Texture.h"
@@ -126,4 +128,33 @@ TEST(VegRecord, CopiesShareTheTextureAndKeepItAlive) {
 
     kept.clear();
     EXPECT_TRUE(watch.expired());  // the last holder releases it
+}
+
+// ---- List records -----------------------------------------------------------------------
+
+TEST(ListRecords, EachFieldInItsPlaceAndAMissingOneEmpty) {
+    const DishRecord dish(std::string("鱼香肉丝|老张家|850|12.5|s7|img/d.png|d9|3|15"));
+    EXPECT_EQ(dish.name, "鱼香肉丝");
+    EXPECT_EQ(dish.merchantName, "老张家");
+    EXPECT_EQ(dish.distance, "850");
+    EXPECT_EQ(dish.price, "12.5");
+    EXPECT_EQ(dish.merchantId, "s7");
+    EXPECT_EQ(dish.picture, "img/d.png");
+    EXPECT_EQ(dish.dishId, "d9");
+    EXPECT_EQ(dish.stock, "3");
+    EXPECT_EQ(dish.regularPrice, "15");
+    const DishRecord cut("菜|店");
+    EXPECT_EQ(cut.merchantName, "店");
+    EXPECT_EQ(cut.picture, "");
+    EXPECT_EQ(cut.regularPrice, "");
+
+    const MerchantRecord shop(std::string("m1|店|4.5|10|800|20|3|30|9折|满50减5|菜^8^1|img/m.png"));
+    EXPECT_EQ(shop.id, "m1");
+    EXPECT_EQ(shop.rating, "4.5");
+    EXPECT_EQ(shop.deliveryTime, "30");
+    EXPECT_EQ(shop.featuredDish, "菜^8^1");
+    EXPECT_EQ(shop.picture, "img/m.png");
+    EXPECT_TRUE(shop.hasStrip());
+    EXPECT_FALSE(MerchantRecord("m1|店|4.5|10|800|20|3|30|9折||x|p").hasStrip()) << "a discount alone";
+    EXPECT_EQ(MerchantRecord("").picture, "");
 }

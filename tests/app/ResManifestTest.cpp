@@ -128,4 +128,36 @@ TEST_F(ResManifest, CommittedPicturesMatchTheManifest) {
     fs::remove_all(tmp);
 }
 
+// The merchant centre's settings panel: each row's caption starts at the
+// margin of the first row's and ends clear of its box's frame (x 180).
+TEST(SettingsPanelPicture, CaptionsStartAtOneMarginLeftOfTheirBoxes) {
+    auto panel = eng::Image::load((kRoot / "res/shanghumain/qipeisong.png").string());
+    ASSERT_TRUE(panel);
+    // The dark caption pixels of a row: its first and last column left of the box.
+    auto span = [&](int centreY, int& first, int& last) {
+        first = -1;
+        last = -1;
+        for (int y = centreY - 16; y <= centreY + 16; ++y)
+            for (int x = 0; x < 180; ++x) {
+                const uint8_t* p = &panel->rgba[(static_cast<size_t>(y) * panel->width + x) * 4];
+                if (p[3] < 128 || p[0] > 160) continue;
+                if (first < 0 || x < first) first = x;
+                if (x > last) last = x;
+            }
+    };
+    int margin = 0, end = 0;
+    span(60, margin, end);
+    ASSERT_GT(margin, 20) << "营业时间";
+    const struct {
+        const char* caption;
+        int centreY;
+    } rows[] = {{"起送价（元）", 158}, {"配送费（元）", 258}, {"满减配送（元）", 358}};
+    for (const auto& r : rows) {
+        int first = 0, last = 0;
+        span(r.centreY, first, last);
+        EXPECT_NEAR(first, margin, 3) << r.caption;
+        EXPECT_LT(last, 172) << r.caption << " runs into its box";
+    }
+}
+
 }  // namespace

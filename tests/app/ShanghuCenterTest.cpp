@@ -14,6 +14,7 @@
 #include "engine/platform/Image.h"
 #include "engine/scene/Menu.h"
 #include "merchant/ShanghuCenter.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "orders/MyOrder.h"
 #include "shell/HttpConnect.h"
@@ -227,6 +228,7 @@ TEST_P(ShopPictureTest, FromTheCacheOrDownloadedAndKeptOnlyWhenItDecodes) {
     open(path + kShop + "^" + kDishes);
     if (c.downloaded) {
         ASSERT_TRUE(h.runUntil([&] { return h.logged("9999 completed"); }));
+        PictureLoader::waitIdle();  // decoded and saved off the main thread, placed at the next frame
     }
     h.frame();
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueTestKit.h"
 #include "PictureBytes.h"
 #include "ServiceUrl.h"
 #include "account/Login.h"
@@ -175,6 +176,8 @@ TEST_F(ShangjiaMainTest, OpensWithTopBarEmptyHeaderAndOnlyTheMerchantRequest) {
                         })
                   .size(),
               1u);
+    EXPECT_EQ(bar->zOrder(), 2);
+    catalogue_test::expectTopBar(page(), "商家主页", 2);
     EXPECT_EQ(page()->header(), page()->childByTag(ShangjiaMain::kHeaderTag).get());
     EXPECT_EQ(page()->header()->position(), Vec2(0, 1334 - 431));
     EXPECT_EQ(page()->header()->contentSize(), Size(750, 315));
@@ -306,7 +309,7 @@ TEST_F(ShangjiaMainTest, BannerIsDownloadedSavedAndShown750By315) {
     open(shopReply("4", "Images/shop/b1.png"));
     ASSERT_TRUE(h.runUntil([&] { return page()->header()->childByTag(ShangjiaMain::kBannerTag) != nullptr; }));
     Node* banner = page()->header()->childByTag(ShangjiaMain::kBannerTag).get();
-    EXPECT_EQ(banner->position(), Vec2(375, 157));
+    EXPECT_EQ(banner->position(), Vec2(375, 157.5f)) << "the header's centre, not cut to a whole number";
     EXPECT_EQ(banner->anchor(), Vec2(0.5f, 0.5f));
     EXPECT_FLOAT_EQ(banner->contentSize().width * banner->scaleX(), 750);
     EXPECT_FLOAT_EQ(banner->contentSize().height * banner->scaleY(), 315);
@@ -317,7 +320,8 @@ TEST_F(ShangjiaMainTest, BannerIsDownloadedSavedAndShown750By315) {
     // The next visit takes it from the cache.
     service.clearRequests();
     open(shopReply("4", "Images/shop/b1.png"));
-    EXPECT_NE(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr);
+    ASSERT_NE(page()->header()->childByTag(ShangjiaMain::kBannerTag), nullptr);
+    EXPECT_EQ(page()->header()->childByTag(ShangjiaMain::kBannerTag)->position(), Vec2(375, 157.5f));
     h.advance(0.2f);
     for (const auto& r : service.requests()) EXPECT_NE(r.method, "GET");
 }

@@ -103,6 +103,8 @@ TEST_F(ShouCangTest, TitleWithoutCartAndTheFirstPageRequest) {
                         })
                   .size(),
               1u);
+    EXPECT_EQ(bar->zOrder(), 2);
+    catalogue_test::expectTopBar(screen.get(), "我的收藏", 2);
     EXPECT_TRUE(h.collect(screen.get(), [](Node* n) {
                      auto* item = dynamic_cast<SpriteItem*>(n);
                      auto* face = item ? dynamic_cast<Sprite*>(item->normalFace().get()) : nullptr;

@@ -73,7 +73,7 @@ std::vector<std::string> charactersOf(const std::string& s) {
     std::vector<std::string> out;
     uint32_t cp = 0;
     for (size_t i = 0, n = 0; i < s.size(); i += n) {
-        n = fonts::decodeUtf8(s, i, cp);
+        n = eng::decodeUtf8(s, i, cp);
         if (n == 0) throw std::runtime_error("not valid UTF-8");
         out.push_back(s.substr(i, n));
     }
@@ -88,25 +88,26 @@ std::vector<std::string> characters() {
     return out;
 }
 
-// The wrapping labels did when the library measured each candidate line.
+// The wrapping labels do, with the library measuring each candidate line.
 std::vector<std::string> libraryWrap(fonts::Font& font, const std::string& para, float box) {
     std::vector<std::string> lines;
     std::string line;
     size_t i = 0;
     uint32_t cp = 0;
     while (i < para.size()) {
-        const size_t len = fonts::decodeUtf8(para, i, cp);
+        const size_t len = eng::decodeUtf8(para, i, cp);
         const std::string next = line + para.substr(i, len);
         if (!line.empty() && font.libraryTextWidth(next) > box) {
-            const size_t blank = line.find_last_of(' ');
-            if (blank != std::string::npos && blank > 0 && para[i] != ' ') {
-                lines.push_back(line.substr(0, blank));
-                line = line.substr(blank + 1);
-            } else {
+            if (para[i] == ' ') {
                 lines.push_back(line);
                 line.clear();
-                if (para[i] == ' ') i += len;
+                i += len;
+                continue;
             }
+            const size_t cut = wrapBreak(line, para.substr(i, len));
+            const size_t end = cut > 0 && line[cut - 1] == ' ' ? cut - 1 : cut;
+            lines.push_back(cut == 0 ? line : line.substr(0, end));
+            line = cut == 0 ? std::string() : line.substr(cut);
             continue;
         }
         line = next;
@@ -174,6 +175,7 @@ TEST(FontTable, WrappedLabelsBreakWhereTheLibraryMeasuringBrokeThem) {
         "a verylongwordthatdoesnotfitinthebox at all",
         "AVATAR Toyota WAVE 新鲜 To",
         "Cafe\u0301 au lait 菜\u0301品 신선한 야채",
+        "   这是Fennory的用户协议，这是Fennory的用户协议，价格¥12.50起",
     };
     for (int px : {24, 28, 30}) {
         fonts::Font& font = fontAt(px);

@@ -5,9 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "engine/core/MainQueue.h"
 #include "engine/net/HttpClient.h"
@@ -58,6 +61,13 @@ protected:
         return request(HttpMethod::Post, service.baseUrl() + "fennory.aspx", "type=" + type, tag);
     }
 
+    // A GET of `path` on the picture lane.
+    eng::HttpRequestPtr picture(const std::string& path, const std::string& tag) {
+        auto r = request(HttpMethod::Get, service.baseUrl() + path, "", tag);
+        r->setLane(eng::HttpLane::Picture);
+        return r;
+    }
+
     bool waitFor(size_t n) {
         return harness.runUntil([&] { return done.size() >= n; }, 10.0f);
     }
@@ -77,33 +87,69 @@ stub::Reply reply(int status, std::string body, double delay = 0) {
     return r;
 }
 
-TEST_F(HttpClientTest, CompletionsRunOnTheMainThreadInTheOrderSent) {
+TEST_F(HttpClientTest, ServiceCompletionsRunOnTheMainThreadInTheOrderSent) {
     service.on("fennory.aspx", "1", reply(200, "first", 0.2));
     service.on("fennory.aspx", "2", reply(200, "second"));
     service.picture("Images/a.jpg", "picture");
+    service.picture("Images/p.jpg", "on its own lane", 200, 0.1);
 
     client().send(post("1", "a"));
+    client().send(picture("Images/p.jpg", "p"));
     client().send(post("2", "b"));
     client().send(request(HttpMethod::Get, service.baseUrl() + "Images/a.jpg", "", "c"));
-    ASSERT_TRUE(waitFor(3));
+    ASSERT_TRUE(waitFor(4));
 
-    ASSERT_EQ(done.size(), 3u);
-    EXPECT_EQ(done[0].tag, "a");
-    EXPECT_EQ(done[0].data, "first");
-    EXPECT_EQ(done[1].tag, "b");
-    EXPECT_EQ(done[2].tag, "c");
-    EXPECT_EQ(done[2].data, "picture");
+    ASSERT_EQ(done.size(), 4u);
+    std::vector<std::string> serviceOrder;
     for (const auto& d : done) {
         EXPECT_TRUE(d.ok) << d.tag << ": " << d.error;
         EXPECT_EQ(d.thread, std::this_thread::get_id());
+        if (d.tag != "p") serviceOrder.push_back(d.tag);
     }
+    EXPECT_EQ(serviceOrder, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(byTag("a")->data, "first");
+    EXPECT_EQ(byTag("c")->data, "picture");
     // One at a time: the slow first request was answered before the second was sent.
-    const auto seen = service.requests();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].form("type"), "1");
-    EXPECT_EQ(seen[1].form("type"), "2");
-    EXPECT_EQ(seen[2].method, "GET");
-    EXPECT_EQ(seen[2].path, "/Images/a.jpg");
+    std::vector<std::string> seen;
+    for (const auto& r : service.requests())
+        if (r.path != "/Images/p.jpg") seen.push_back(r.method == "GET" ? r.path : r.form("type"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "/Images/a.jpg"}));
+}
+
+TEST_F(HttpClientTest, AServiceRequestIsAnsweredWhileASlowPictureDownloads) {
+    service.picture("Images/slow.jpg", "slow", 200, 30.0);
+    service.on("fennory.aspx", "1", reply(200, "answer"));
+    client().setTimeout(60);
+    client().send(picture("Images/slow.jpg", "slow"));
+    ASSERT_TRUE(service.waitForRequests(1));
+    client().send(post("1", "login"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(done[0].tag, "login");
+    EXPECT_TRUE(done[0].ok) << done[0].error;
+    EXPECT_EQ(client().pending(), 1u) << "the picture is still coming";
+}
+
+// One slow picture holds none of the rest; at most kPictureConnections run
+// at once.
+TEST_F(HttpClientTest, PicturesDownloadOverSeveralConnectionsAtOnce) {
+    service.picture("Images/slow.jpg", "slow", 200, 30.0);
+    for (const char* name : {"a", "b", "c"}) service.picture(std::string("Images/") + name + ".jpg", name);
+    client().setTimeout(60);
+    client().send(picture("Images/slow.jpg", "slow-1"));
+    for (const char* name : {"a", "b", "c"}) client().send(picture(std::string("Images/") + name + ".jpg", name));
+    ASSERT_TRUE(waitFor(3));
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_NE(byTag(name), nullptr) << name;
+        EXPECT_EQ(byTag(name)->data, name);
+    }
+    EXPECT_EQ(byTag("slow-1"), nullptr);
+
+    ASSERT_EQ(HttpClient::kPictureConnections, 4u);
+    for (int i = 2; i <= 5; ++i) client().send(picture("Images/slow.jpg", "slow-" + std::to_string(i)));
+    ASSERT_TRUE(service.waitForRequests(7));  // slow-1, a, b, c, and slow-2 to slow-4 beside slow-1
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(service.requestCount(), 7u) << "slow-5 waits for a free connection";
+    EXPECT_EQ(client().pending(), 5u);
 }
 
 TEST_F(HttpClientTest, AResponderAnswersInsteadOfTheNetworkThroughTheMainQueue) {
@@ -209,6 +255,106 @@ TEST_F(HttpClientTest, EachRequestKeepsTheTimeoutInForceWhenItWasSent) {
     EXPECT_DOUBLE_EQ(byTag("c")->timeout, 0.3);
 }
 
+// The versions a TLS client offers in its first message: a loopback listener
+// reads the ClientHello and hangs up. Empty when none arrived or it does not
+// parse.
+std::vector<unsigned> offeredTlsVersions(const std::function<void(const std::string& url)>& connect) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 1) != 0) return {};
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string hello;
+    std::thread reader([fd, &hello] {
+        const int peer = ::accept(fd, nullptr, nullptr);
+        if (peer < 0) return;
+        char buf[4096];
+        // One TLS record: 5 header bytes, then its announced length.
+        auto whole = [&hello] {
+            if (hello.size() < 5) return false;
+            const size_t length = (size_t{static_cast<unsigned char>(hello[3])} << 8) | static_cast<unsigned char>(hello[4]);
+            return hello.size() >= 5 + length;
+        };
+        while (!whole()) {
+            const ssize_t n = ::recv(peer, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            hello.append(buf, static_cast<size_t>(n));
+        }
+        ::close(peer);
+    });
+    connect("https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/fennory.aspx");
+    reader.join();
+    ::close(fd);
+
+    // Record header, handshake header, version, random, then the session id,
+    // cipher suites and compression methods, each behind its length, then
+    // the extensions; supported_versions (43) lists two bytes per version.
+    auto byte = [&hello](size_t i) { return i < hello.size() ? static_cast<unsigned char>(hello[i]) : 0u; };
+    auto u16 = [&byte](size_t i) { return (byte(i) << 8) | byte(i + 1); };
+    if (hello.size() < 5 || byte(0) != 22 || byte(5) != 1) return {};
+    size_t p = 5 + 4 + 2 + 32;
+    p += 1 + byte(p);
+    p += 2 + u16(p);
+    p += 1 + byte(p);
+    const size_t end = std::min(hello.size(), p + 2 + u16(p));
+    std::vector<unsigned> versions;
+    for (p += 2; p + 4 <= end; p += 4 + u16(p + 2)) {
+        if (u16(p) != 43) continue;
+        const size_t n = byte(p + 4);
+        for (size_t i = 0; i + 1 < n; i += 2) versions.push_back(u16(p + 5 + i));
+    }
+    return versions;
+}
+
+// The client offers TLS 1.2 and later only, whatever the system's policy
+// would allow (libcurl offers 1.0 and 1.1 here by default).
+TEST_F(HttpClientTest, TheClientOffersNoTlsVersionBelowOnePointTwo) {
+    client().setTimeout(5.0);
+    const auto versions = offeredTlsVersions([this](const std::string& url) {
+        client().send(request(HttpMethod::Post, url, "type=1", "tls"));
+        ASSERT_TRUE(waitFor(1));
+    });
+    ASSERT_FALSE(versions.empty()) << "no ClientHello with supported versions";
+    for (unsigned v : versions) EXPECT_GE(v, 0x0303u) << std::hex << v;
+    EXPECT_NE(std::find(versions.begin(), versions.end(), 0x0303u), versions.end()) << "TLS 1.2 offered";
+    EXPECT_FALSE(done[0].ok);
+}
+
+// A service request's time-out counts from its send: "queued" waits it out
+// behind "blocker" and fails unsent; "late" starts with what is left of its
+// 1.2 s and the server's 0.8 s is too long for that. A picture's counts from
+// its own start.
+TEST_F(HttpClientTest, AServiceTimeOutCountsFromTheSend) {
+    service.on("fennory.aspx", "0", reply(200, "blocker", 0.8));
+    service.on("fennory.aspx", "1", reply(200, "queued"));
+    service.on("fennory.aspx", "2", reply(200, "late", 0.8));
+    service.on("fennory.aspx", "3", reply(200, "next"));
+    service.picture("Images/busy.jpg", "busy", 200, 0.8);
+    service.picture("Images/a.jpg", "picture");
+    client().setTimeout(5.0);
+    client().send(post("0", "blocker"));
+    for (size_t i = 0; i < HttpClient::kPictureConnections; ++i) client().send(picture("Images/busy.jpg", "busy"));
+    client().setTimeout(0.3);
+    client().send(post("1", "queued"));
+    client().send(picture("Images/a.jpg", "picture"));
+    client().setTimeout(1.2);
+    client().send(post("2", "late"));
+    client().setTimeout(5.0);
+    client().send(post("3", "next"));
+    ASSERT_TRUE(waitFor(5 + HttpClient::kPictureConnections));
+
+    EXPECT_TRUE(byTag("blocker")->ok);
+    EXPECT_TRUE(byTag("queued")->timedOut);
+    EXPECT_NE(byTag("queued")->error.find("timed out after 0.3 s"), std::string::npos) << byTag("queued")->error;
+    EXPECT_TRUE(service.posts("1").empty()) << "sent after its time was up";
+    EXPECT_TRUE(byTag("late")->timedOut) << byTag("late")->error;
+    EXPECT_EQ(service.posts("2").size(), 1u);
+    EXPECT_TRUE(byTag("next")->ok);
+    EXPECT_TRUE(byTag("picture")->ok) << byTag("picture")->error;
+}
+
 TEST_F(HttpClientTest, ARefusedConnectionIsAFailedResponse) {
     // A port that was free a moment ago and has no listener now.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -235,29 +381,57 @@ struct Screen : eng::Object {
     void onDone(HttpClient*, const HttpResponsePtr&) { ++calls; }
 };
 
-TEST_F(HttpClientTest, ACompletionWhoseTargetIsGoneIsDropped) {
+// Nothing of a request whose target is gone when its turn comes reaches the
+// server or the target, on either lane.
+TEST_F(HttpClientTest, ARequestWhoseTargetIsGoneIsNotSent) {
+    service.on("fennory.aspx", "0", reply(200, "blocker", 0.4));
     service.on("fennory.aspx", "1", reply(200, "x"));
+    service.on("fennory.aspx", "2", reply(200, "alive"));
+    service.picture("Images/busy.jpg", "busy", 200, 0.4);
+    service.picture("Images/gone.jpg", "gone");
     auto gone = std::make_shared<Screen>();
     auto alive = std::make_shared<Screen>();
     int goneCalls = 0;
 
+    client().send(post("0", "blocker"));
+    for (size_t i = 0; i < HttpClient::kPictureConnections; ++i) client().send(picture("Images/busy.jpg", "busy"));
+    auto p = picture("Images/gone.jpg", "gone-picture");
+    p->setHandler(gone, &Screen::onDone);
+    client().send(p);
     auto r1 = post("1", "gone");
     r1->setHandler([&goneCalls](HttpClient*, const HttpResponsePtr&) { ++goneCalls; }, eng::WeakObject(gone));
     auto r2 = post("1", "member-gone");
     r2->setHandler(gone, &Screen::onDone);
-    auto r3 = post("1", "alive");
+    auto r3 = post("2", "alive");
     r3->setHandler(alive, &Screen::onDone);
     client().send(r1);
     client().send(r2);
     client().send(r3);
     gone.reset();
-    client().send(post("1", "last"));
-    ASSERT_TRUE(waitFor(1));
+    client().send(post("0", "last"));
+    ASSERT_TRUE(waitFor(1 + HttpClient::kPictureConnections + 1));  // the blocker, the busy pictures, "last"
+    ASSERT_TRUE(harness.runUntil([&] { return client().pending() == 0 && alive->calls == 1; }));
+    harness.advance(0.1f);
 
     EXPECT_EQ(goneCalls, 0);
-    EXPECT_EQ(alive->calls, 1);
-    ASSERT_EQ(done.size(), 1u);
-    EXPECT_EQ(done[0].tag, "last");
+    EXPECT_EQ(done.size(), 1 + HttpClient::kPictureConnections + 1);
+    EXPECT_TRUE(service.posts("1").empty());
+    EXPECT_EQ(service.posts("2").size(), 1u);
+    for (const auto& r : service.requests()) EXPECT_NE(r.path, "/Images/gone.jpg");
+}
+
+TEST_F(HttpClientTest, ARunningPictureWhoseTargetGoesIsStopped) {
+    service.picture("Images/slow.jpg", "slow", 200, 30.0);
+    client().setTimeout(60);
+    auto card = std::make_shared<Screen>();
+    auto r = picture("Images/slow.jpg", "slow");
+    r->setHandler(card, &Screen::onDone);
+    client().send(r);
+    ASSERT_TRUE(service.waitForRequests(1));
+    card.reset();
+    ASSERT_TRUE(harness.runUntil([&] { return client().pending() == 0; }, 5.0f)) << "still downloading";
+    harness.advance(0.1f);
+    EXPECT_TRUE(done.empty());
 }
 
 TEST_F(HttpClientTest, PlainHttpToAnotherHostFailsWithoutBeingSent) {
@@ -294,6 +468,21 @@ TEST(UrlPolicyTest, PlainHttpOnlyForLoopbackHosts) {
         {"not a url", false},
     };
     for (const auto& c : cases) EXPECT_EQ(eng::net::refusalFor(c.url).empty(), c.allowed) << c.url;
+}
+
+TEST(UrlPolicyTest, ALoggedUrlHasNoUserInfo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://user:pass@shop.example.com/fennory.aspx", "https://shop.example.com/fennory.aspx"},
+        {"http://user@127.0.0.1:8080/", "http://127.0.0.1:8080/"},
+        {"https://a:b%40c@host", "https://host"},
+        {"https://a@b:c@host/?q=1", "https://host/?q=1"},
+        {"https://host/path@x?y=@z#@", "https://host/path@x?y=@z#@"},
+        {"https://shop.example.com/Images/a.jpg", "https://shop.example.com/Images/a.jpg"},
+        {"user:pass@host/fennory.aspx", "host/fennory.aspx"},
+        {"fennory.aspx", "fennory.aspx"},
+        {"", ""},
+    };
+    for (const auto& [url, logged] : cases) EXPECT_EQ(eng::net::urlForLog(url), logged) << url;
 }
 
 TEST_F(HttpClientTest, ShutdownWithRequestsRunningAndQueuedEndsCleanly) {

@@ -1,6 +1,7 @@
 // Picture decoding: PNG and JPEG bytes decode, anything else is "no picture".
 #include <gtest/gtest.h>
 
+#include "tests/support/JpegOfEmptyScans.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture.h"
@@ -190,9 +191,35 @@ TEST(ImageLimits, ExactlyAtTheBoundsDecodesOneOverDoesNot) {
     EXPECT_TRUE(h.logged("picture refused: " + std::to_string(png.size()) + " bytes"));
 }
 
+TEST(ImageLimits, AJpegOfTooManyScansIsRefusedBeforeDecoding) {
+    testkit::Harness h;
+    LimitsGuard guard;
+    const std::string bomb = testpics::jpegOfEmptyScans(10000);
+    ASSERT_LT(bomb.size(), 110u * 1024) << "small enough to pass the byte bound";
+    EXPECT_EQ(Image::jpegScans(bomb, 256), 257) << "counted no further than one past the bound";
+    EXPECT_FALSE(Image::decode(bomb));
+    EXPECT_EQ(Image::lastDecodePeakBytes(), 0u) << "refused before any pixel";
+    EXPECT_TRUE(h.logged("picture refused: more than 256 scans"));
+    EXPECT_EQ(Texture::fromBytes(bomb), nullptr);
+
+    // At the bound a picture decodes, one scan over it does not.
+    std::vector<uint8_t> px(16 * 16 * 4, 90);
+    const std::string path = h.writableDir() + "one-scan.jpg";
+    ASSERT_TRUE(Image::saveJpeg(path, 16, 16, px.data()));
+    const std::string jpeg = fileBytes(path);
+    EXPECT_EQ(Image::jpegScans(jpeg, 256), 1);
+    EXPECT_EQ(Image::jpegScans(testpics::jpegOfEmptyScans(3), 256), 3);
+    ImageLimits oneScan;
+    oneScan.maxScans = 1;
+    EXPECT_TRUE(Image::decode(jpeg, oneScan));
+    oneScan.maxScans = 0;
+    EXPECT_FALSE(Image::decode(jpeg, oneScan));
+}
+
 TEST(ImageLimits, TheDefaultsAre4096SquareAnd16MiB) {
     const ImageLimits d;
     EXPECT_EQ(d.maxSide, 4096);
     EXPECT_EQ(d.maxPixels, 4096 * 4096);
     EXPECT_EQ(d.maxBytes, 16u * 1024 * 1024);
+    EXPECT_EQ(d.maxScans, 256);
 }

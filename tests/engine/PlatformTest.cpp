@@ -2,11 +2,13 @@
 // test log recorder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/stage/Stage.h"
+#include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Store.h"
@@ -27,6 +29,17 @@ TEST(Files, WritableDirEndsWithSlashAndReadsWholeFiles) {
     EXPECT_FALSE(files::read(dir + "missing").has_value());
     EXPECT_FALSE(files::read(dir).has_value());  // a directory is no data
     EXPECT_EQ(files::resourcePath("res/a.png"), files::resourceDir() + "res/a.png");
+}
+
+TEST(Config, TheEnvironmentIsReadOnceNotAtEveryLookup) {
+    Config& config = Config::instance();
+    config.set("late-setting", "from the file");
+    // Set after the settings were first used: lookups (one per label) no
+    // longer go through the environment.
+    ASSERT_EQ(setenv("FENNORY_LATE_SETTING", "from the environment", 1), 0);
+    EXPECT_EQ(config.get("late-setting"), "from the file");
+    unsetenv("FENNORY_LATE_SETTING");
+    config.set("late-setting", "");
 }
 
 TEST(Store, SurvivesAReload) {

@@ -1,18 +1,25 @@
 // The desktop window: mouse events become touches at the right world point,
-// typed text and editing keys reach the focused field, Escape is back. Runs
-// on SDL's offscreen video driver, so no display is needed.
+// the wheel scrolls the list under the pointer, typed text and editing keys
+// reach the focused field, Escape is back, message boxes show above the
+// frame one at a time. Runs on SDL's offscreen video driver, so no display is
+// needed. Where that driver opens no window they are skipped with SDL's
+// reason; under CI=true that fails.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/stage/Stage.h"
 #include "engine/stage/WindowView.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace eng;
 
@@ -53,7 +60,13 @@ protected:
         pinGlLibraries();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         installWindowFactory();
-        if (!Stage::instance().openWindow(750, 1334, "test")) GTEST_SKIP() << "no SDL video driver";
+        if (!Stage::instance().openWindow(750, 1334, "test")) {
+            // Without a window these tests cannot run: CI must have one.
+            const std::string why = std::string("SDL's offscreen driver opened no window: ") + SDL_GetError();
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << why << " (CI=true: the window tests may not be skipped)";
+            GTEST_SKIP() << why;
+        }
         Stage::instance().setDesignResolution(750, 1334, FitPolicy::FixedWidth);
         window_ = dynamic_cast<WindowView*>(Stage::instance().view());
         ASSERT_NE(window_, nullptr);
@@ -108,6 +121,79 @@ TEST_F(Window, MouseIsTheTouchInWorldCoordinates) {
     EXPECT_NEAR(began[0].y, 100, 3);
     EXPECT_NEAR(ended[0].x, 600, 3);
     EXPECT_NEAR(ended[0].y, 1000, 3);
+}
+
+TEST_F(Window, TheWheelScrollsTheListUnderThePointer) {
+    // A list over the lower half of the frame, showing the top of its content.
+    auto list = ScrollView::create(Size(750, 667));
+    list->setContainerSize(Size(750, 2000));
+    list->setContentOffset(Vec2(0, 667 - 2000));
+    scene_->addChild(list);
+    auto wheel = [this](float fx, float fy, int notches) {
+        const Size ws = window_->windowSize();
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<int>(fx * ws.width / 750);
+        e.wheel.mouseY = static_cast<int>(fy * ws.height / 1334);
+        SDL_PushEvent(&e);
+    };
+    wheel(375, 1000, -2);  // over the list: down it
+    wheel(375, 300, -2);   // above it: nothing
+    window_->pumpEvents();
+    EXPECT_FLOAT_EQ(list->contentOffset().y, 667 - 2000 + 2 * ScrollView::kWheelStep);
+}
+
+TEST_F(Window, MessagesShowAboveTheFrameOneAtATimeAndTakeTheMouse) {
+    int sceneTouches = 0;
+    auto l = TouchListener::create();
+    l->began = [&](const Touch&) { return ++sceneTouches, true; };
+    scene_->addTouchListener(l);
+    installWindowMessageBox();
+    msgbox::show("您当前网络环境不给力哦", "提示");
+    msgbox::show("请先登录", "");
+    const MessageOverlay& box = window_->messages();
+    ASSERT_TRUE(box.showing());
+    EXPECT_EQ(box.current()->title, "提示");
+    EXPECT_EQ(box.current()->text, "您当前网络环境不给力哦");
+    EXPECT_EQ(box.waiting(), 1u);
+    EXPECT_TRUE(h_.logged("提示: 您当前网络环境不给力哦"));  // the terminal line stays
+
+    // Drawn over the scene: the box's white in the middle, the scene dimmed around it.
+    h_.frame();
+    SoftwareRenderer frame(750, 1334);
+    drawFrame(frame, nullptr, Color4(200, 0, 0, 255), window_->messages().tree());
+    EXPECT_EQ(frame.pixel(375, 667).r, 255);
+    EXPECT_EQ(frame.pixel(375, 667).g, 255);
+    EXPECT_LT(frame.pixel(10, 10).r, 150);
+    EXPECT_GT(frame.pixel(10, 10).r, 50);
+    const Rect button = window_->messages().buttonRect();
+    ASSERT_GT(button.size.height, 0);
+    const Vec2 tapAt(button.minX() + button.size.width / 2, button.minY() + button.size.height / 2);
+    // Frame pixels of a world point (frame and world are both 750 x 1334 here).
+    auto framed = [](Vec2 w) { return Vec2(w.x, 1334 - w.y); };
+
+    // A click beside the button does nothing, and the scene never hears it.
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    mouse(SDL_MOUSEBUTTONUP, 40, 40);
+    window_->pumpEvents();
+    EXPECT_EQ(box.current()->text, "您当前网络环境不给力哦");
+    // The button closes it; the one queued behind it shows next.
+    mouse(SDL_MOUSEBUTTONDOWN, framed(tapAt).x, framed(tapAt).y);
+    mouse(SDL_MOUSEBUTTONUP, framed(tapAt).x, framed(tapAt).y);
+    window_->pumpEvents();
+    ASSERT_TRUE(box.showing());
+    EXPECT_EQ(box.current()->text, "请先登录");
+    key(SDL_KEYUP, SDLK_RETURN);
+    window_->pumpEvents();
+    EXPECT_FALSE(box.showing());
+    EXPECT_EQ(sceneTouches, 0);
+    // With the box gone the mouse is the touch again.
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    mouse(SDL_MOUSEBUTTONUP, 40, 40);
+    window_->pumpEvents();
+    EXPECT_EQ(sceneTouches, 1);
 }
 
 TEST_F(Window, TypedTextAndEditingKeysGoToTheFocusedField) {

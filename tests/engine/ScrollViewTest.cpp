@@ -1,9 +1,10 @@
 // Scroll views: tap versus drag on an item in the list, the delegate's
 // last callback after a touch, offsets kept or brought back in range,
-// gliding under the manual clock, and clipping.
+// gliding under the manual clock, clipping, and the mouse wheel.
 #include <gtest/gtest.h>
 
 #include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
 #include "engine/testing/Harness.h"
@@ -213,4 +214,33 @@ TEST_F(Lists, DrawingIsClippedToTheView) {
     EXPECT_EQ(r.depth, 0);
     EXPECT_EQ(r.fills, r.fillsInsideClip);
     EXPECT_EQ(r.fills, 2);
+}
+
+TEST_F(Lists, TheWheelScrollsTheTopmostListUnderThePointerWithinRange) {
+    // A horizontal strip over the list's lower half: 300 x 200 view at
+    // (100, 200) over 1200 units, showing its left end.
+    auto strip = ScrollView::create(Size(300, 200));
+    strip->setContainerSize(Size(1200, 200));
+    strip->setDirection(ScrollDirection::Horizontal);
+    strip->setPosition(100, 200);
+    scene->addChild(strip);
+    auto& touches = TouchDispatcher::instance();
+    const float top = 600 - 2000;
+
+    touches.wheel(Vec2(300, 700), Vec2(0, -2));  // two notches towards the user: down the list
+    EXPECT_FLOAT_EQ(view->contentOffset().y, top + 2 * ScrollView::kWheelStep);
+    ASSERT_FALSE(rec.moved.empty());
+    EXPECT_FALSE(rec.moved.back());  // as after a touch: paged lists load on it
+    touches.wheel(Vec2(300, 700), Vec2(0, 5));  // back up, no further than the top
+    EXPECT_FLOAT_EQ(view->contentOffset().y, top);
+    touches.wheel(Vec2(300, 700), Vec2(0, -1000));  // no further than the bottom
+    EXPECT_FLOAT_EQ(view->contentOffset().y, 0);
+
+    // Over the strip the wheel turns the strip only; outside both, nothing.
+    touches.wheel(Vec2(200, 300), Vec2(0, -3));
+    EXPECT_FLOAT_EQ(strip->contentOffset().x, -3 * ScrollView::kWheelStep);
+    EXPECT_FLOAT_EQ(view->contentOffset().y, 0);
+    touches.wheel(Vec2(50, 300), Vec2(0, 3));
+    EXPECT_FLOAT_EQ(strip->contentOffset().x, -3 * ScrollView::kWheelStep);
+    EXPECT_FLOAT_EQ(view->contentOffset().y, 0);
 }

@@ -175,6 +175,39 @@ TEST(Stage, TimersPauseWhileCoveredAndGoOnAfterPop) {
     EXPECT_NEAR(bottom->position().x, 100, 0.5);
 }
 
+// A node reaches the stage through itself only while the stage holds its
+// scene; timers set while it was off the stage run once it is on, in the
+// order they were set.
+TEST(Stage, NodesReachTheStageWhileTheirSceneIsHeld) {
+    testkit::Harness h;
+    Stage& st = Stage::instance();
+    auto first = Scene::create();
+    auto early = Node::create();
+    auto late = Node::create();
+    std::string order;
+    early->schedule([&](float) { order += "e"; }, 0.5f);
+    auto child = Node::create();
+    child->addChild(late);
+    late->schedule([&](float) { order += "l"; }, 0.5f);
+    EXPECT_EQ(child->stage(), nullptr);
+    st.runScene(first);
+    EXPECT_EQ(first->stage(), &st);
+    first->addChild(child);
+    first->addChild(early);
+    EXPECT_EQ(late->stage(), &st);
+    h.advance(0.5f);
+    EXPECT_EQ(order, "el");
+
+    child->removeFromParent();
+    EXPECT_EQ(late->stage(), nullptr);
+    auto second = Scene::create();
+    st.replaceScene(second);
+    h.frame();
+    EXPECT_EQ(first->stage(), nullptr);
+    EXPECT_EQ(early->stage(), nullptr);
+    EXPECT_EQ(second->stage(), &st);
+}
+
 TEST(Stage, StoppedLoopRunsNothingAndQueuedWorkWaits) {
     testkit::Harness h;
     Stage& st = Stage::instance();

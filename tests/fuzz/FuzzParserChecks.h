@@ -57,11 +57,12 @@ inline std::string checkImage(const uint8_t* data, size_t size) {
 
 // The settings store reads any file without failing, and whatever it is given
 // to keep (keys and values of any bytes) reads back after a flush and reload.
+// A write or flush that fails fails the check: nothing was tried.
 inline std::string checkStore(const uint8_t* data, size_t size, const std::string& dir) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     eng::files::setWritableDir(dir);
     eng::Store& store = eng::Store::instance();
-    if (!eng::files::writeAtomic(store.path(), text)) return "";
+    if (!eng::files::writeAtomic(store.path(), text)) return "the store file could not be written";
     store.reload();
     (void)store.getString("name");
     (void)store.getBool("isHaveSaveFileXml");
@@ -79,7 +80,7 @@ inline std::string checkStore(const uint8_t* data, size_t size, const std::strin
     }
     store.reload();
     for (const auto& [k, v] : kept) store.setString(k, v);
-    if (!store.flush()) return "";
+    if (!store.flush()) return "the store could not flush what it was given";
     store.reload();
     std::string failure;
     for (auto it = kept.rbegin(); it != kept.rend() && failure.empty(); ++it) {
@@ -99,7 +100,7 @@ inline std::string checkStore(const uint8_t* data, size_t size, const std::strin
 inline std::string checkConfig(const uint8_t* data, size_t size, const std::string& dir) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = dir + "fuzz.conf";
-    if (!eng::files::writeAtomic(path, text)) return "";
+    if (!eng::files::writeAtomic(path, text)) return "the config file could not be written";
     eng::Config& config = eng::Config::instance();
     config.clear();
     if (!config.loadFile(path)) return "a written config file cannot be read";

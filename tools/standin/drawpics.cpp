@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/standin/Catalogue.h"
+
 namespace {
 
 struct Rgb {
@@ -144,11 +146,16 @@ void vegetables(Canvas& c, float cx, float cy, float r) {
     c.disc(cx, cy, r * 0.12f, Rgb{255, 183, 77});
 }
 
-enum class Dish { Pork, Fish, Broccoli, Pancake };
+using standin::Look;
 
-void dishFood(Canvas& c, Dish d, float cx, float cy, float r) {
+void bowl(Canvas& c, float cx, float cy, float r, Rgb broth) {
+    c.disc(cx, cy, r * 0.72f, Rgb{250, 250, 250});
+    c.disc(cx, cy, r * 0.6f, broth);
+}
+
+void dishFood(Canvas& c, Look d, float cx, float cy, float r) {
     switch (d) {
-        case Dish::Pork:
+        case Look::Pork:
             for (int i = 0; i < 9; ++i) {
                 const float x = cx + ((i % 3) - 1) * r * 0.36f, y = cy + ((i / 3) - 1) * r * 0.32f;
                 c.rect(static_cast<int>(x - r * 0.15f), static_cast<int>(y - r * 0.13f), static_cast<int>(r * 0.3f),
@@ -158,13 +165,13 @@ void dishFood(Canvas& c, Dish d, float cx, float cy, float r) {
             }
             leaf(c, cx + r * 0.45f, cy - r * 0.45f, r * 0.12f, kGreen);
             break;
-        case Dish::Fish:
+        case Look::Fish:
             c.ellipse(cx, cy, r * 0.62f, r * 0.26f, kGrey);
             c.ellipse(cx - r * 0.7f, cy, r * 0.14f, r * 0.22f, kGrey);
             c.disc(cx + r * 0.42f, cy - r * 0.06f, r * 0.05f, Rgb{30, 30, 30});
             for (int i = 0; i < 6; ++i) leaf(c, cx - r * 0.4f + i * r * 0.16f, cy - r * 0.12f, r * 0.06f, kGreen);
             break;
-        case Dish::Broccoli:
+        case Look::Greens:
             for (int i = 0; i < 8; ++i) {
                 const float a = i * 0.785f;
                 c.disc(cx + std::cos(a) * r * 0.38f, cy + std::sin(a) * r * 0.38f, r * 0.2f, kGreen);
@@ -172,7 +179,7 @@ void dishFood(Canvas& c, Dish d, float cx, float cy, float r) {
             }
             for (int i = 0; i < 6; ++i) c.disc(cx + (i - 2.5f) * r * 0.1f, cy + r * 0.05f, r * 0.04f, Rgb{250, 245, 220});
             break;
-        case Dish::Pancake:
+        case Look::Pancake:
             c.disc(cx, cy, r * 0.66f, kGold);
             c.disc(cx, cy, r * 0.5f, Rgb{242, 200, 110});
             for (int i = 0; i < 12; ++i) {
@@ -180,6 +187,56 @@ void dishFood(Canvas& c, Dish d, float cx, float cy, float r) {
                 c.disc(cx + std::cos(a) * r * 0.3f, cy + std::sin(a) * r * 0.3f, r * 0.04f, kDarkGreen);
             }
             c.disc(cx, cy, r * 0.16f, Rgb{255, 236, 179});
+            break;
+        case Look::Soup:
+            bowl(c, cx, cy, r, Rgb{255, 204, 128});
+            for (int i = 0; i < 7; ++i) {
+                const float a = i * 0.9f;
+                c.disc(cx + std::cos(a) * r * 0.3f, cy + std::sin(a) * r * 0.3f, r * 0.07f, i % 2 ? kRed : kWhite);
+            }
+            for (int i = 0; i < 5; ++i) c.disc(cx + (i - 2) * r * 0.12f, cy - r * 0.1f, r * 0.03f, kGreen);
+            break;
+        case Look::Noodles:
+            bowl(c, cx, cy, r, Rgb{215, 160, 90});
+            for (int i = 0; i < 6; ++i)
+                c.rect(static_cast<int>(cx - r * 0.45f), static_cast<int>(cy - r * 0.25f + i * r * 0.09f),
+                       static_cast<int>(r * 0.9f), 3, Rgb{255, 241, 200});
+            c.rect(static_cast<int>(cx - r * 0.3f), static_cast<int>(cy - r * 0.35f), static_cast<int>(r * 0.3f),
+                   static_cast<int>(r * 0.18f), kBrown);
+            leaf(c, cx + r * 0.25f, cy + r * 0.3f, r * 0.1f, kGreen);
+            break;
+        case Look::Dumplings:
+            for (int i = 0; i < 7; ++i) {
+                const float a = i * 0.9f, x = cx + std::cos(a) * r * 0.38f, y = cy + std::sin(a) * r * 0.38f;
+                c.ellipse(x, y, r * 0.2f, r * 0.13f, Rgb{250, 246, 236});
+                c.ellipse(x, y - r * 0.05f, r * 0.16f, r * 0.04f, Rgb{225, 215, 195});
+            }
+            c.disc(cx, cy, r * 0.12f, Rgb{121, 85, 72});
+            break;
+        case Look::Skewers:
+            for (int i = 0; i < 5; ++i) {
+                const float y = cy - r * 0.4f + i * r * 0.2f;
+                c.rect(static_cast<int>(cx - r * 0.6f), static_cast<int>(y), static_cast<int>(r * 1.2f), 2,
+                       Rgb{190, 160, 120});
+                for (int k = 0; k < 4; ++k) c.disc(cx - r * 0.3f + k * r * 0.2f, y, r * 0.08f, Rgb{150, 70, 40});
+            }
+            break;
+        case Look::Dessert:
+            bowl(c, cx, cy, r, Rgb{255, 224, 130});
+            for (int i = 0; i < 6; ++i) {
+                const float a = i * 1.05f;
+                c.rect(static_cast<int>(cx + std::cos(a) * r * 0.3f), static_cast<int>(cy + std::sin(a) * r * 0.3f),
+                       static_cast<int>(r * 0.14f), static_cast<int>(r * 0.14f), kOrange);
+            }
+            for (int i = 0; i < 10; ++i) c.disc(cx + (i - 4.5f) * r * 0.08f, cy, r * 0.03f, kWhite);
+            break;
+        case Look::Porridge:
+            bowl(c, cx, cy, r, Rgb{245, 240, 225});
+            for (int i = 0; i < 5; ++i) {
+                const float a = i * 1.25f;
+                c.disc(cx + std::cos(a) * r * 0.28f, cy + std::sin(a) * r * 0.28f, r * 0.08f, Rgb{60, 50, 40});
+            }
+            for (int i = 0; i < 6; ++i) c.disc(cx + (i - 2.5f) * r * 0.1f, cy + r * 0.15f, r * 0.03f, kGreen);
             break;
     }
 }
@@ -210,18 +267,26 @@ bool launchPicture(const std::string& dir) {
     return save(c, dir, "Images/add/1_1.jpg");
 }
 
-bool dishPicture(const std::string& dir, const std::string& rel, Dish d, const std::string& name, Rgb table) {
+// A dish on its plate with its own name; the close-up is the pager's second page.
+bool dishPicture(const std::string& dir, const std::string& rel, const standin::Dish& d, Rgb table, bool closeUp) {
     Canvas c(350, 305);
     c.gradient(table, Rgb{static_cast<Uint8>(table.r * 0.8f), static_cast<Uint8>(table.g * 0.8f),
                           static_cast<Uint8>(table.b * 0.8f)});
-    plate(c, 175, 135, 118);
-    dishFood(c, d, 175, 135, 100);
+    const float r = closeUp ? 150.0f : 118.0f;
+    plate(c, 175, 135, r);
+    dishFood(c, d.look, 175, 135, r * 0.85f);
     c.rect(0, 258, 350, 47, Rgb{0, 0, 0}, 0.35f);
-    c.text(name, 28, 175, 281, kWhite, false);
+    c.text(d.name, 28, 175, 281, kWhite, false);
     return save(c, dir, rel);
 }
 
-bool merchantPicture(const std::string& dir, const std::string& rel, const std::string& name, Rgb awning) {
+Rgb rgb(unsigned hex) {
+    return Rgb{static_cast<Uint8>(hex >> 16), static_cast<Uint8>(hex >> 8), static_cast<Uint8>(hex)};
+}
+
+// A shop front with the merchant's name on its sign.
+bool merchantPicture(const std::string& dir, const standin::Merchant& m) {
+    const Rgb awning = rgb(m.colour);
     Canvas c(300, 300);
     c.gradient(Rgb{255, 248, 225}, Rgb{255, 236, 179});
     c.rect(30, 120, 240, 160, Rgb{250, 250, 250});
@@ -229,8 +294,8 @@ bool merchantPicture(const std::string& dir, const std::string& rel, const std::
     c.rect(60, 170, 70, 110, Rgb{121, 85, 72});
     c.rect(160, 170, 80, 60, Rgb{179, 229, 252});
     c.rect(20, 40, 260, 40, awning);
-    c.text(name, 26, 150, 60, kWhite, false);
-    return save(c, dir, rel);
+    c.fitText(m.name, 26, 250, 150, 60, kWhite);
+    return save(c, dir, standin::merchantPicture(m));
 }
 
 bool banner(const std::string& dir, const std::string& rel, int w, int h, Rgb a, Rgb b, const std::string& big,
@@ -248,30 +313,40 @@ bool banner(const std::string& dir, const std::string& rel, int w, int h, Rgb a,
     return save(c, dir, rel);
 }
 
-// A merchant page's banner: the header's texts run over its lower half.
-bool shopBanner(const std::string& dir, const std::string& rel) {
+// A merchant page's banner: two of its own dishes and its slogan; the
+// header's texts run over its lower half.
+bool shopBanner(const std::string& dir, const standin::Merchant& m) {
+    const Rgb a = rgb(m.colour);
     Canvas c(750, 315);
-    c.gradient(Rgb{255, 112, 67}, Rgb{141, 78, 40});
-    plate(c, 140, 90, 70);
-    dishFood(c, Dish::Pork, 140, 90, 58);
-    plate(c, 330, 80, 56);
-    vegetables(c, 330, 80, 44);
-    c.text("家常味道 现做现送", 34, 560, 60, kWhite);
-    return save(c, dir, rel);
+    c.gradient(Rgb{static_cast<Uint8>(a.r / 2 + 128), static_cast<Uint8>(a.g / 2 + 100), static_cast<Uint8>(a.b / 2 + 70)},
+               a);
+    std::vector<Look> looks;
+    for (const auto& d : standin::dishes())
+        if (d.shop == m.id && looks.size() < 2) looks.push_back(d.look);
+    if (!looks.empty()) {
+        plate(c, 140, 90, 70);
+        dishFood(c, looks[0], 140, 90, 58);
+    }
+    if (looks.size() > 1) {
+        plate(c, 330, 80, 56);
+        dishFood(c, looks[1], 330, 80, 46);
+    }
+    c.text(m.slogan, 34, 560, 60, kWhite);
+    return save(c, dir, standin::merchantBanner(m));
 }
 
 bool poster(const std::string& dir, const std::string& rel) {
     Canvas c(750, 1100);
     c.gradient(Rgb{255, 160, 0}, Rgb{255, 236, 179});
     c.text("今日特价", 110, 375, 170, kWhite);
-    c.text("精选家常菜 低至5折 · 每日10点开抢", 34, 375, 290, kWhite);
-    const Dish dishes[] = {Dish::Pork, Dish::Fish, Dish::Broccoli, Dish::Pancake};
-    const char* names[] = {"红烧肉 ¥14.00", "清蒸鲈鱼 ¥23.25", "蒜蓉西兰花 ¥6.00", "杂粮煎饼 ¥4.00"};
+    c.text("附近好店的招牌菜 · 每日10点上新", 34, 375, 290, kWhite);
+    const char* picks[] = {"1001", "1002", "1003", "1004"};
     for (int i = 0; i < 4; ++i) {
+        const standin::Dish& d = *standin::findDish(picks[i]);
         const float cx = 200.0f + (i % 2) * 350, cy = 500.0f + (i / 2) * 330;
         plate(c, cx, cy, 130);
-        dishFood(c, dishes[i], cx, cy, 110);
-        c.text(names[i], 30, cx, cy + 155, Rgb{93, 64, 55}, false);
+        dishFood(c, d.look, cx, cy, 110);
+        c.text(d.name + " · " + standin::findMerchant(d.shop)->name, 28, cx, cy + 155, Rgb{93, 64, 55}, false);
     }
     return save(c, dir, rel);
 }
@@ -295,23 +370,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = launchPicture(dir);
-    ok &= dishPicture(dir, "Images/caipin/caipin1.jpg", Dish::Pork, "红烧肉", Rgb{188, 143, 100});
-    ok &= dishPicture(dir, "Images/caipin/caipin2.jpg", Dish::Fish, "清蒸鲈鱼", Rgb{120, 144, 156});
-    ok &= dishPicture(dir, "Images/caipin/caipin3.jpg", Dish::Broccoli, "蒜蓉西兰花", Rgb{161, 136, 127});
-    ok &= dishPicture(dir, "Images/caipin/caipin4.jpg", Dish::Pancake, "杂粮煎饼", Rgb{176, 190, 197});
-    ok &= merchantPicture(dir, "Images/shangjia/shangjia1.jpg", "老张家常菜", kRed);
-    ok &= merchantPicture(dir, "Images/shangjia/shangjia2.jpg", "渔家小院", Rgb{30, 136, 229});
-    ok &= merchantPicture(dir, "Images/shangjia/shangjia3.jpg", "山东煎饼铺", kOrange);
-    ok &= banner(dir, "Images/banner/banner1.jpg", 750, 380, Rgb{239, 83, 80}, Rgb{255, 138, 101}, "新用户立减5元",
-                 "首单满20元可用 · 即日起至月底");
-    ok &= banner(dir, "Images/banner/banner2.jpg", 750, 380, Rgb{67, 160, 71}, Rgb{156, 204, 101}, "周末鲜蔬节",
-                 "时令蔬菜满50减8");
+    const Rgb tables[] = {Rgb{188, 143, 100}, Rgb{120, 144, 156}, Rgb{161, 136, 127}, Rgb{176, 190, 197}};
+    int n = 0;
+    for (const auto& d : standin::dishes()) {
+        const Rgb table = tables[n++ % 4];
+        ok &= dishPicture(dir, standin::dishPicture(d), d, table, false);
+        ok &= dishPicture(dir, standin::dishCloseUp(d), d, table, true);
+    }
+    for (const auto& m : standin::merchants()) {
+        ok &= merchantPicture(dir, m);
+        ok &= shopBanner(dir, m);
+    }
+    ok &= banner(dir, "Images/banner/banner1.jpg", 750, 380, Rgb{239, 83, 80}, Rgb{255, 138, 101}, "招牌美食",
+                 "附近好店的招牌菜 · 现做现送");
+    ok &= banner(dir, "Images/banner/banner2.jpg", 750, 380, Rgb{67, 160, 71}, Rgb{156, 204, 101}, "时令鲜蔬",
+                 "当季蔬菜 清晨采买");
     ok &= banner(dir, "Images/activity/activity1.jpg", 750, 191, Rgb{255, 160, 0}, Rgb{255, 213, 79}, "今日特价",
-                 "精选家常菜 低至5折");
-    ok &= banner(dir, "Images/activity/activity2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤羹专场",
-                 "暖心好汤 第二份半价");
+                 "附近好店的招牌菜");
+    ok &= banner(dir, "Images/activity/activity2.jpg", 750, 191, Rgb{94, 53, 177}, Rgb{149, 117, 205}, "汤粥专场",
+                 "暖心汤粥 现熬现卖");
     ok &= poster(dir, "Images/activity/activity1_page.jpg");
-    ok &= shopBanner(dir, "Images/shangjia/shop101-banner.jpg");
     IMG_Quit();
     TTF_Quit();
     SDL_Quit();

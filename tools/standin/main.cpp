@@ -1,7 +1,9 @@
 // fennory-standin: a local stand-in for the app's HTTP service on a desktop.
-// Answers form POSTs to <script> from data/<script>/<type>.txt and GETs of
-// pictures from the files below data/. Listens on 127.0.0.1 only; prints its
-// base URL on standard output (and into --url-file when given).
+// Answers form POSTs to <script> from its catalogue and the run's state
+// (Service.h), or from <data>/<script>/<type>.txt where --data names a folder
+// holding such a file, and GETs of pictures from the files below the data
+// folder (or the built-in one). Listens on 127.0.0.1 only; prints its base
+// URL on standard output (and into --url-file when given).
 #include <httplib.h>
 #include <signal.h>
 
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "engine/net/FormData.h"
+#include "tools/standin/Service.h"
 
 #ifndef STANDIN_DATA_DIR
 #define STANDIN_DATA_DIR "tools/standin/data"
@@ -24,7 +27,7 @@ namespace {
 
 struct Options {
     int port = 0;
-    std::string dataDir = STANDIN_DATA_DIR;
+    std::string dataDir;  // --data: replies and pictures that take precedence
     std::string urlFile;
     bool quiet = false;
 };
@@ -32,7 +35,7 @@ struct Options {
 void usage() {
     std::cerr << "usage: fennory-standin [--port=N] [--data=DIR] [--url-file=PATH] [--quiet]\n"
                  "  --port      loopback port to listen on (default: a free one)\n"
-                 "  --data      folder of canned replies and pictures\n"
+                 "  --data      folder of replies (<script>/<type>.txt) and pictures answered first\n"
                  "  --url-file  also write the base URL into this file\n";
 }
 
@@ -125,6 +128,22 @@ bool allDigits(const std::string& s) {
     return true;
 }
 
+// A reply from a data folder: <script>/<type>.txt for a first page,
+// <type>.pageN.txt for page N (an empty reply when a first page exists but
+// page N has no file). False when the folder has no file for the type.
+bool cannedReply(const std::string& dir, const std::string& script, const std::string& type, const std::string& page,
+                 std::string& text) {
+    const std::string base = dir + script + "/" + (type.empty() ? "notype" : type);
+    std::string file;
+    if (!readFile(base + ".txt", file)) return false;
+    text = replyText(file);
+    if (!page.empty() && page != "0") {
+        text.clear();
+        if (allDigits(page) && readFile(base + ".page" + page + ".txt", file)) text = replyText(file);
+    }
+    return true;
+}
+
 std::string pictureType(const std::string& path) {
     auto ends = [&](const char* ext) {
         const size_t n = std::strlen(ext);
@@ -160,6 +179,8 @@ int main(int argc, char** argv) {
         if (!quiet) std::cerr << "standin: " << line << std::endl;
     };
 
+    standin::Service service;
+    const std::string builtIn = std::string(STANDIN_DATA_DIR) + "/";
     server.Post(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
         const std::string script = req.matches[1];
         bool hasType = false;
@@ -172,29 +193,28 @@ int main(int argc, char** argv) {
             note("POST refused: unusable script or type name");
             return;
         }
-        const std::string base = opt.dataDir + script + "/" + (hasType && !type.empty() ? type : "notype");
-        std::string file;
         std::string text;
-        if (hasPage && page != "0" && !page.empty()) {
-            // Later pages: their own file when there is one, else no more records.
-            if (allDigits(page) && readFile(base + ".page" + page + ".txt", file)) text = replyText(file);
-        } else if (readFile(base + ".txt", file)) {
-            text = replyText(file);
+        std::string from = "service";
+        if (!opt.dataDir.empty() && cannedReply(opt.dataDir, script, type, hasPage ? page : "", text)) {
+            from = "file";
         } else {
-            note("no canned reply for " + script + " type " + type + ", answering empty");
+            text = service.answer(script, req.body);
+            if (!standin::Service::knows(script, type)) note("no reply for " + script + " type " + type + ", answering empty");
         }
         res.status = 200;
         res.set_content(text, "text/plain; charset=utf-8");
         // The body may carry passwords and the sign-in value: only the type is noted.
         note("POST " + script + " type=" + type + (hasPage ? " pageindex=" + page : "") + " -> " +
-             std::to_string(text.size()) + " bytes");
+             std::to_string(text.size()) + " bytes (" + from + ")");
     });
 
     server.Get(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
         const std::string path = req.matches[1];
         std::string data;
         const bool isReply = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
-        if (!safeRelativePath(path) || isReply || !readFile(opt.dataDir + path, data)) {
+        const bool found = safeRelativePath(path) && !isReply &&
+                           ((!opt.dataDir.empty() && readFile(opt.dataDir + path, data)) || readFile(builtIn + path, data));
+        if (!found) {
             res.status = 404;
             note("GET " + path + " -> 404");
             return;
@@ -233,7 +253,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << url << std::endl;
-    note("serving " + opt.dataDir);
+    note("serving " + (opt.dataDir.empty() ? builtIn : opt.dataDir + ", then " + builtIn));
 
     std::thread listener([&server] { server.listen_after_bind(); });
     int sig = 0;
