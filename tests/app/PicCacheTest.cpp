@@ -278,8 +278,12 @@ TEST_F(PicDownloadTest, APictureThatDoesNotDecodeIsNotCachedAndAFailureShowsNoAl
     PublicClass::GetPicByHttp(screen->path, -3, &PictureScreen::OnPicture, screen.get());
     PublicClass::GetPicByHttp("Images/missing.jpg", 5001, &PictureScreen::OnPicture, screen.get());
     ASSERT_TRUE(h.runUntil([&] { return screen->tags.size() == 2; }));
-    EXPECT_EQ(screen->tags, (std::vector<std::string>{"-3", "5001"}));
-    EXPECT_EQ(screen->succeeded, (std::vector<bool>{true, false}));
+    // Pictures come over several connections: in either order.
+    const size_t bad = screen->tags[0] == "-3" ? 0 : 1;
+    EXPECT_EQ(screen->tags[bad], "-3");
+    EXPECT_EQ(screen->tags[1 - bad], "5001");
+    EXPECT_TRUE(screen->succeeded[bad]);
+    EXPECT_FALSE(screen->succeeded[1 - bad]);
     EXPECT_FALSE(files::exists(dir() + "bad.jpg"));
     EXPECT_FALSE(files::exists(dir() + "piclist.txt"));
     EXPECT_TRUE(h.messages().empty());
