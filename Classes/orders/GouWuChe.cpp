@@ -5,18 +5,17 @@
 #include "engine/core/Log.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
-#include "shell/PictureLoader.h"
-#include "shell/ProgramValues.h"
+#include "engine/stage/Stage.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
-#include "shell/CustomMenu.h"
+#include "shell/AppStyle.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
+#include "shell/PictureLoader.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 std::vector<Veg> gouwuchegoods;
 

@@ -75,20 +75,15 @@ void TouchDispatcher::touchEnded(const Vec2& world) {
     if (!active_) return;
     touch_.previous = touch_.location;
     touch_.location = world;
-    auto claims = std::move(claims_);
-    claims_.clear();
-    active_ = false;
-    for (auto& c : claims) {
-        auto node = c.node.lock();
-        auto l = c.listener.lock();
-        if (!node || !l) continue;
-        if (l->ended) l->ended(touch_);
-    }
-    Stage::instance().applySceneChanges();
+    finish(&TouchListener::ended);
 }
 
 void TouchDispatcher::touchCancelled() {
     if (!active_) return;
+    finish(&TouchListener::cancelled);
+}
+
+void TouchDispatcher::finish(std::function<void(const Touch&)> TouchListener::*handler) {
     auto claims = std::move(claims_);
     claims_.clear();
     active_ = false;
@@ -96,7 +91,7 @@ void TouchDispatcher::touchCancelled() {
         auto node = c.node.lock();
         auto l = c.listener.lock();
         if (!node || !l) continue;
-        if (l->cancelled) l->cancelled(touch_);
+        if (auto& h = (*l).*handler) h(touch_);
     }
     Stage::instance().applySceneChanges();
 }

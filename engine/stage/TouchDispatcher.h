@@ -40,6 +40,10 @@ public:
     void reset();
 
 private:
+    // Ends the touch: every claiming listener hears it once through `handler`
+    // (ended or cancelled), then the scene changes they asked for apply.
+    void finish(std::function<void(const Touch&)> TouchListener::*handler);
+
     struct Claim {
         std::weak_ptr<Node> node;
         std::weak_ptr<TouchListener> listener;

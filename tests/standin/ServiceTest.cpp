@@ -162,6 +162,14 @@ TEST_F(StandinService, DishPageShowsOnlyTheDishsOwnPictures) {
     EXPECT_EQ(fen("type=1006&ShuCaiID=9999"), "");
 }
 
+// The page's steps box has 30 units a line plus a line per 72 bytes, and its
+// 28-point lines need a little more than 30: every dish's steps are long
+// enough for the spare line, so the last step is not cut in half.
+TEST_F(StandinService, DishPageStepsLeaveTheirBoxALineToSpare) {
+    for (const auto& d : standin::dishes())
+        EXPECT_GE(split(fen("type=1006&ShuCaiID=" + d.id), "^")[12].size(), 72u) << d.name;
+}
+
 TEST_F(StandinService, CartFollowsAddsChangesAndDeletes) {
     EXPECT_EQ(zel("type=8&userid=&thisrand="), "") << "nobody signed in";
     const auto seeded = split(cart(), "|");

@@ -302,7 +302,9 @@ std::string Service::dishDetail(const std::string& id) const {
     const int reviews = d->sales / 3;
     std::string main = d->main;
     std::replace(main.begin(), main.end(), ',', ' ');
-    const std::string steps = "备好" + main + "|按店里的做法现做|出锅装盒，趁热送达";
+    // Long enough (72 bytes and more) that the dish page's steps box, which
+    // grows by a line per 72 bytes, holds all three lines.
+    const std::string steps = "备好" + main + "|按店里的做法现做，火候正好|出锅装盒，趁热送达";
     const std::string chips = "1|味道好|" + std::to_string(reviews * 2 / 5) + "*1|分量足|" +
                               std::to_string(reviews / 4) + "*0|包装精美|" + std::to_string(reviews / 8) +
                               "*0|送餐快|" + std::to_string(reviews / 10);
