@@ -1,14 +1,24 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets (tests/fuzz/corpus/<target>/).
 
+    tests/fuzz/make_seeds.py [STANDIN]
+
 The layouts are described at the top of FuzzChecks.h. Re-running rewrites
-the seeds named here and leaves other files in the corpus alone.
+the seeds named here and leaves other files in the corpus alone. The screens
+seeds carry the service stand-in's replies: STANDIN is its program (default
+build/tools/standin/fennory-standin below the checkout), asked for one reply
+at a time with --answer.
 """
+import argparse
 import os
 import struct
+import subprocess
+import sys
+import urllib.parse
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 
 def dish(i, picture="Images/dish/201506/good.png", stock="5", price="12.50", regular="15.00"):
@@ -190,8 +200,8 @@ SEEDS["upload"] = {
 }
 
 # The screens target (FuzzScreens.h): byte 0 the screen, byte 1 sign-in and
-# taps, then entries "KEY\xfeBODY" split on "\n\xfe\n", the replies taken from
-# the service stand-in's data (tools/standin/data/SCRIPT/TYPE.txt).
+# taps, then entries "KEY\xfeBODY" split on "\n\xfe\n", the replies those the
+# service stand-in gives a fresh run (fennory-standin --answer).
 RUNNER_SCREENS = ["ActivityCaipin", "ActivityPic", "AdressManage", "ApplyShangjia", "CaipinList", "CaipinMain",
                   "ChangeCity", "ChangeDingWei", "ChangeShopType", "GouWuChe", "Login", "LoginWin", "MainScene",
                   "MyHongBao", "MyOrder", "PingJia", "Search", "SearchCaipin", "ShanghuCenter", "ShangjiaMain",
@@ -204,22 +214,69 @@ SCREEN_ARGS = {
     "ShanghuCenter": "u1", "ShangjiaMain": "s1",
     "ChangeSendTime": "今天|12:00*明天|18:00",
 }
-STANDIN = os.path.join(HERE, "..", "..", "tools", "standin", "data")
+# The requests whose replies the seeds carry, by script and type, with the
+# fields the stand-in reads for each (its seeded buyer, cart lines, orders,
+# dishes and shops), so that every reply is a full one.
+SIGNED_IN = {"userid": "u-20261226", "thisrand": "RAND-STANDIN-5e1f"}
+ADDRESS = {"NickName": "王小鲜", "Phone": "13912345678", "Address": "阳光小区幸福路8号2单元"}
+STANDIN_REQUESTS = {
+    "APP_ZEL.aspx": {
+        "7": {"OrderID": "20261226001"},
+        "8": {},
+        "9": {"ShangPinID": "1001"},
+        "10": {"OrderID": "20261226003"},
+        "11": {"nickname": "王小鲜", "phone": "13912345678", "addr": "幸福路8号2单元", "xiaoqu": "阳光小区",
+               "pos_x": "120.380000", "pos_y": "36.070000"},
+        "12": {"shopid": "101"},
+        "13": {"OrderDetailID": "5", "Num": "3"},
+        "15": {"OrderDetailIDs": "5|9|12|14"},
+        "16": {"shopid": "101"},
+        "18": dict(ADDRESS, OrderIDs="20261226001,20261226004"),
+        "22": {"orderid": "20261226001"},
+        "24": {"OrderID": "20261226003"},
+        "25": {"OrderState": "0"},
+        "251": {"OrderState": "1"},
+        "26": {"OrderID": "20261226002", "OrderState": "2"},
+    },
+    "Default.aspx": {"2": {}, "5": {}, "22": {}},
+    "fennory.aspx": {
+        "1": {}, "2": {}, "3": {}, "4": {}, "5": {}, "6": {}, "7": {}, "8": {}, "9": {}, "10": {}, "11": {},
+        "1001": {},
+        "1002": {"shopid": "-1", "keyword": "", "paixu": "0", "asc": "0", "pageindex": "0"},
+        "1003": {"keyword": "", "paixu": "0", "asc": "0", "pageindex": "0"},
+        "10031": {"pageindex": "0"},
+        "1004": {"shopid": "102"},
+        "1005": {},
+        "10051": {"shucaiid": "1001"},
+        "1006": {"ShuCaiID": "1001"},
+    },
+    "shouji.aspx": {
+        "1000": {},
+        "1015": {},
+        "10161": {"peisongshijian1": "8", "peisongshijian2": "22"},
+        "10162": {"peisongfei": "5"},
+        "10163": {"qisongjia": "20"},
+        "10164": {"mianpeisong": "50"},
+        "1018": {"shenqingtixian": "600"},
+    },
+}
 
 
-def standin_entries():
-    entries = []
-    for script in sorted(os.listdir(STANDIN)):
-        folder = os.path.join(STANDIN, script)
-        if not os.path.isdir(folder) or not script.endswith(".aspx"):
-            continue
-        for name in sorted(os.listdir(folder)):
-            kind = name[:-len(".txt")] if name.endswith(".txt") else ""
-            if not kind.isdigit():
-                continue
-            with open(os.path.join(folder, name), "rb") as f:
-                entries.append((utf8(script + ":" + kind), f.read()))
-    return entries
+def standin_reply(standin, script, kind):
+    fields = {"type": kind}
+    if script != "Default.aspx":  # the sign-in requests come before a user
+        fields.update(SIGNED_IN)
+    fields.update(STANDIN_REQUESTS[script][kind])
+    body = urllib.parse.urlencode(fields)
+    done = subprocess.run([standin, "--answer", script, body], stdout=subprocess.PIPE)
+    if done.returncode != 0 or not done.stdout:
+        sys.exit("make_seeds: the stand-in has no reply to %s type %s" % (script, kind))
+    return done.stdout
+
+
+def standin_entries(standin):
+    return [(utf8(script + ":" + kind), standin_reply(standin, script, kind))
+            for script in sorted(STANDIN_REQUESTS) for kind in STANDIN_REQUESTS[script]]
 
 
 def screen_seed(name, entries, flags=1, taps=(), args=None):
@@ -236,13 +293,14 @@ def repeated(unit, power):
     return b"\xfd" + bytes([power]) + utf8(unit)
 
 
-def screen_seeds():
-    entries = standin_entries()
+def screen_seeds(standin):
+    entries = standin_entries(standin)
     seeds = {}
     for name in SCREENS:
         seeds[name] = screen_seed(name, entries)
-    with open(os.path.join(STANDIN, "APP_ZEL.aspx", "15.txt"), "rb") as f:
-        seeds["JiesuanCenter"] = screen_seed("JiesuanCenter", entries, args=f.read().decode("utf-8"))
+    # The checkout opens on the hand-over of the cart's checkout.
+    handover = dict(entries)[b"APP_ZEL.aspx:15"]
+    seeds["JiesuanCenter"] = screen_seed("JiesuanCenter", entries, args=handover.decode("utf-8"))
     # Replies as large as the service may send, from a few bytes: separators
     # and records past the record bound, quantities past the int range.
     # The home screen once the Java side has found the position.
@@ -257,9 +315,14 @@ def screen_seeds():
     return seeds
 
 
-
 def main():
-    SEEDS["screens"] = screen_seeds()
+    parser = argparse.ArgumentParser(description="Writes the fuzz targets' seed corpus.")
+    parser.add_argument("standin", nargs="?", default=os.path.join(ROOT, "build", "tools", "standin", "fennory-standin"),
+                        help="the stand-in program (default: %(default)s)")
+    standin = parser.parse_args().standin
+    if not os.access(standin, os.X_OK):
+        sys.exit("make_seeds: no stand-in program at %s (cmake --build build --target fennory-standin)" % standin)
+    SEEDS["screens"] = screen_seeds(standin)
     for target, seeds in SEEDS.items():
         folder = os.path.join(HERE, "corpus", target)
         os.makedirs(folder, exist_ok=True)

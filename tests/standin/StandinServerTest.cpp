@@ -1,5 +1,6 @@
 // The stand-in program over HTTP: the service behind it, a --data folder's
-// replies and pictures answered first, the built-in pictures after them.
+// replies and pictures answered first, the built-in pictures after them; and
+// its --answer mode, one reply printed without serving.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,43 @@ TEST_F(StandinServer, PicturesComeFromTheFolderThenTheBuiltInOnes) {
     EXPECT_EQ(get("fennory.aspx/9.txt"), 404) << "replies are not pictures";
     EXPECT_EQ(get("../data/Images/own.png"), 404);
     EXPECT_EQ(get("Images/none.jpg"), 404);
+}
+
+// Each run answers from a fresh service: the seeded cart of five dishes
+// gains a sixth, exactly as sent (no line break); a request the service does
+// not answer, or an unusable script name, prints nothing and fails.
+TEST(StandinAnswer, PrintsTheReplyOfAFreshServiceAndExits) {
+    struct Case {
+        const char* script;
+        const char* body;
+        const char* reply;
+        int status;
+    } cases[] = {
+        {"APP_ZEL.aspx", "type=9&userid=u-20261226&thisrand=x&ShangPinID=1001", "6", 0},
+        {"APP_ZEL.aspx", "type=9&userid=u-20261226&thisrand=x&ShangPinID=1001", "6", 0},
+        {"APP_ZEL.aspx", "type=15&userid=u-20261226&OrderDetailIDs=5", "红烧肉├0┤Images/caipin/dish1001.jpg├0┤28.00", 0},
+        {"APP_ZEL.aspx", "type=999", "", 1},
+        {"..", "type=9", "", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string(FENNORY_STANDIN_EMULATOR) + " '" + FENNORY_STANDIN_PATH +
+                                    "' --answer '" + c.script + "' '" + c.body + "' 2>/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string reply;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) reply.append(buf, n);
+        const int status = ::pclose(out);
+        SCOPED_TRACE(std::string(c.script) + " " + c.body);
+        EXPECT_EQ(reply.substr(0, std::string(c.reply).size()), c.reply);
+        if (c.status == 0) {
+            EXPECT_EQ(reply.find('\n'), std::string::npos) << reply;
+        } else {
+            EXPECT_EQ(reply, "");
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
 }
 
 }  // namespace

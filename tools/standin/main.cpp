@@ -3,7 +3,9 @@
 // (Service.h), or from <data>/<script>/<type>.txt where --data names a folder
 // holding such a file, and GETs of pictures from the files below the data
 // folder (or the built-in one). Listens on 127.0.0.1 only; prints its base
-// URL on standard output (and into --url-file when given).
+// URL on standard output (and into --url-file when given). With --answer
+// SCRIPT BODY it serves nothing: it prints the reply of a fresh service to
+// that one POST and exits.
 #include <httplib.h>
 #include <signal.h>
 
@@ -30,13 +32,17 @@ struct Options {
     std::string dataDir;  // --data: replies and pictures that take precedence
     std::string urlFile;
     bool quiet = false;
+    bool answerOnly = false;  // --answer: one request, no server
+    std::string answerScript, answerBody;
 };
 
 void usage() {
     std::cerr << "usage: fennory-standin [--port=N] [--data=DIR] [--url-file=PATH] [--quiet]\n"
+                 "       fennory-standin [--data=DIR] --answer SCRIPT BODY\n"
                  "  --port      loopback port to listen on (default: a free one)\n"
                  "  --data      folder of replies (<script>/<type>.txt) and pictures answered first\n"
-                 "  --url-file  also write the base URL into this file\n";
+                 "  --url-file  also write the base URL into this file\n"
+                 "  --answer    print the reply to a POST of BODY (a form) to SCRIPT and exit\n";
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -64,6 +70,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.dataDir = value;
         } else if (take("url-file")) {
             o.urlFile = value;
+        } else if (a == "--answer" && i + 2 < argc) {
+            o.answerOnly = true;
+            o.answerScript = argv[++i];
+            o.answerBody = argv[++i];
         } else if (a == "--quiet") {
             o.quiet = true;
         } else {
@@ -144,6 +154,50 @@ bool cannedReply(const std::string& dir, const std::string& script, const std::s
     return true;
 }
 
+// The reply to a POST of `body` to `script`: the data folder's file when it
+// has one, else the service's.
+struct Reply {
+    std::string type, page;
+    bool hasPage = false;
+    bool refused = false;  // an unusable script or type name
+    bool fromFile = false;
+    bool known = true;  // the service answers this script and type
+    std::string text;
+};
+
+Reply reply(standin::Service& service, const std::string& dataDir, const std::string& script,
+            const std::string& body) {
+    Reply r;
+    bool hasType = false;
+    r.type = formValue(body, "type", &hasType);
+    r.page = formValue(body, "pageindex", &r.hasPage);
+    if (!safeName(script) || (hasType && !r.type.empty() && !safeName(r.type))) {
+        r.refused = true;
+    } else if (!dataDir.empty() && cannedReply(dataDir, script, r.type, r.hasPage ? r.page : "", r.text)) {
+        r.fromFile = true;
+    } else {
+        r.text = service.answer(script, body);
+        r.known = standin::Service::knows(script, r.type);
+    }
+    return r;
+}
+
+// --answer: the reply on standard output, as sent (no line break added).
+int answerOnce(const Options& opt) {
+    standin::Service service;
+    const Reply r = reply(service, opt.dataDir, opt.answerScript, opt.answerBody);
+    if (r.refused) {
+        std::cerr << "standin: unusable script or type name\n";
+        return 1;
+    }
+    std::cout << r.text << std::flush;
+    if (!r.known) {
+        std::cerr << "standin: no reply for " << opt.answerScript << " type " << r.type << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 std::string pictureType(const std::string& path) {
     auto ends = [&](const char* ext) {
         const size_t n = std::strlen(ext);
@@ -163,6 +217,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (opt.answerOnly) return answerOnce(opt);
 
     // Stop signals are taken by sigwait below, not by whichever thread they hit.
     sigset_t stopSignals;
@@ -183,29 +238,19 @@ int main(int argc, char** argv) {
     const std::string builtIn = std::string(STANDIN_DATA_DIR) + "/";
     server.Post(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
         const std::string script = req.matches[1];
-        bool hasType = false;
-        const std::string type = formValue(req.body, "type", &hasType);
-        bool hasPage = false;
-        const std::string page = formValue(req.body, "pageindex", &hasPage);
+        const Reply r = reply(service, opt.dataDir, script, req.body);
         res.set_header("Cache-Control", "no-store");
-        if (!safeName(script) || (hasType && !type.empty() && !safeName(type))) {
+        if (r.refused) {
             res.status = 404;
             note("POST refused: unusable script or type name");
             return;
         }
-        std::string text;
-        std::string from = "service";
-        if (!opt.dataDir.empty() && cannedReply(opt.dataDir, script, type, hasPage ? page : "", text)) {
-            from = "file";
-        } else {
-            text = service.answer(script, req.body);
-            if (!standin::Service::knows(script, type)) note("no reply for " + script + " type " + type + ", answering empty");
-        }
+        if (!r.known) note("no reply for " + script + " type " + r.type + ", answering empty");
         res.status = 200;
-        res.set_content(text, "text/plain; charset=utf-8");
+        res.set_content(r.text, "text/plain; charset=utf-8");
         // The body may carry passwords and the sign-in value: only the type is noted.
-        note("POST " + script + " type=" + type + (hasPage ? " pageindex=" + page : "") + " -> " +
-             std::to_string(text.size()) + " bytes (" + from + ")");
+        note("POST " + script + " type=" + r.type + (r.hasPage ? " pageindex=" + r.page : "") + " -> " +
+             std::to_string(r.text.size()) + " bytes (" + (r.fromFile ? "file" : "service") + ")");
     });
 
     server.Get(R"(/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
