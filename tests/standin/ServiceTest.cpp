@@ -109,7 +109,7 @@ TEST_F(StandinService, DishListAnswersByCategoryKeywordActivitySortAndPage) {
          {"1006", "1009", "1016", "1011", "1019"}},
         {"keyword in a dish name", "shucaitype=-1&shopid=-1&paixu=0&asc=0&pageindex=0&keyword=红烧", {"1001"}},
         {"keyword in a merchant name", "shucaitype=-1&shopid=-1&paixu=0&asc=0&pageindex=0&keyword=煎饼铺",
-         {"1004", "1019"}},
+         {"1004", "1019", "1021"}},
         {"promotion", "ActivityID=21&shucaitype=-1&shopid=-1&paixu=0&asc=0&pageindex=0&keyword=",
          {"1011", "1006", "1009", "1019", "1016"}},
         {"second page of a shop", "shucaitype=-1&shopid=101&paixu=0&asc=0&pageindex=1", {"1018"}},  // 1017 is off sale
@@ -160,6 +160,42 @@ TEST_F(StandinService, DishPageShowsOnlyTheDishsOwnPictures) {
     EXPECT_EQ(f[16], "老张家常菜");
     EXPECT_EQ(f[17], "101");
     EXPECT_EQ(fen("type=1006&ShuCaiID=9999"), "");
+}
+
+// A set meal's page lists the catalogue's own dishes it contains, in the row
+// format the page reads: name, unit price and, in field 5, the dish id the row
+// opens and fetches its picture by. A single dish's page has no rows.
+TEST_F(StandinService, SetMealPageListsItsDishesEachARealDish) {
+    int meals = 0;
+    for (const auto& d : standin::dishes()) {
+        const auto f = split(fen("type=1006&ShuCaiID=" + d.id), "^");
+        ASSERT_EQ(f.size(), 25u) << d.name;
+        const standin::SetMeal* meal = standin::findSetMeal(d.id);
+        EXPECT_EQ(f[21] == "4", meal != nullptr) << d.name;
+        if (!meal) {
+            EXPECT_EQ(f[15], "") << d.name;
+            continue;
+        }
+        ++meals;
+        const auto rows = split(f[15], "*");
+        ASSERT_EQ(rows.size(), meal->dishes.size()) << d.name;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const auto* part = standin::findDish(fieldOf(rows[k], '|', 5));
+            ASSERT_NE(part, nullptr) << rows[k];
+            EXPECT_EQ(part->id, meal->dishes[k]);
+            EXPECT_EQ(fieldOf(rows[k], '|', 0), part->name);
+            EXPECT_DOUBLE_EQ(amount(fieldOf(rows[k], '|', 3)), part->price) << rows[k];
+            EXPECT_EQ(standin::pictureFile(part->id), standin::dishPicture(*part));
+            // The row's tap opens that dish's own page.
+            const auto opened = split(fen("type=1006&ShuCaiID=" + part->id), "^");
+            EXPECT_EQ(opened[3], part->name);
+            EXPECT_EQ(opened[17], d.shop) << "a set meal holds dishes of its own shop";
+        }
+    }
+    EXPECT_EQ(meals, 2);
+    const auto rows = split(split(fen("type=1006&ShuCaiID=1018"), "^")[15], "*");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "红烧肉|老张家常菜|850|28.00|101|1001|1001|20|32.00");
 }
 
 // The page's steps box has 30 units a line plus a line per 72 bytes, and its
@@ -356,6 +392,29 @@ TEST(StandinCatalogue, EveryPictureExistsAndBelongsToOneRecord) {
         }
     for (const auto& a : standin::activities())
         for (const auto& id : a.dishes) EXPECT_NE(standin::findDish(id), nullptr) << a.id << " " << id;
+}
+
+// The 套餐 category holds the set meals and nothing else; each holds single
+// dishes of its own shop and costs less than they do one by one, which is its
+// regular price.
+TEST(StandinCatalogue, SetMealsAreTheSetMealCategoryAndAddUp) {
+    for (const auto& d : standin::dishes())
+        EXPECT_EQ(d.category == 4, standin::findSetMeal(d.id) != nullptr) << d.name;
+    for (const auto& meal : standin::setMeals()) {
+        const auto* d = standin::findDish(meal.id);
+        ASSERT_NE(d, nullptr) << meal.id;
+        ASSERT_GE(meal.dishes.size(), 2u) << d->name;
+        double apart = 0;
+        for (const auto& id : meal.dishes) {
+            const auto* part = standin::findDish(id);
+            ASSERT_NE(part, nullptr) << d->name << " " << id;
+            EXPECT_EQ(part->shop, d->shop) << part->name;
+            EXPECT_EQ(standin::findSetMeal(id), nullptr) << part->name;
+            apart += part->price;
+        }
+        EXPECT_DOUBLE_EQ(d->regular, apart) << d->name;
+        EXPECT_LT(d->price, apart) << d->name;
+    }
 }
 
 }  // namespace

@@ -94,7 +94,11 @@ TEST_F(StandinServer, PicturesComeFromTheFolderThenTheBuiltInOnes) {
     std::string body;
     EXPECT_EQ(get("Images/own.png", &body), 200);
     EXPECT_EQ(body, "own picture");
-    EXPECT_EQ(get("Images/caipin/dish1001.jpg"), 200);
+    std::string dish;
+    EXPECT_EQ(get("Images/caipin/dish1001.jpg", &dish), 200);
+    EXPECT_EQ(get("1001", &body), 200) << "a set-meal row fetches its dish's picture by the dish id";
+    EXPECT_EQ(body, dish);
+    EXPECT_EQ(get("9999"), 404);
     EXPECT_EQ(get("fennory.aspx/9.txt"), 404) << "replies are not pictures";
     EXPECT_EQ(get("../data/Images/own.png"), 404);
     EXPECT_EQ(get("Images/none.jpg"), 404);

@@ -82,15 +82,15 @@ inline const std::vector<Dish>& dishes() {
          "番茄炒出汁后加水煮开，淋入蛋液，酸甜开胃。"},
         {"1017", "101", "凉拌黄瓜", 3, 8.00, 8.00, 25, 120, Look::Greens, "酸辣", "黄瓜", "大蒜,香醋,辣油",
          "黄瓜拍碎，蒜泥香醋凉拌，爽脆解腻。"},
-        {"1018", "101", "家常套餐", 4, 32.00, 36.00, 10, 88, Look::Pork, "咸鲜", "红烧肉,时蔬,米饭", "番茄蛋汤",
-         "一份红烧肉、一份时蔬、一碗米饭和一碗汤，一人吃饱。"},
+        {"1018", "101", "家常套餐", 4, 39.00, 47.00, 10, 88, Look::Pork, "咸鲜", "红烧肉,清炒时蔬,米饭", "番茄蛋汤",
+         "一份红烧肉、一份清炒时蔬、一碗番茄蛋汤，配一碗米饭，一人吃饱。"},
         {"1002", "102", "清蒸鲈鱼", 0, 46.50, 46.50, 8, 142, Look::Fish, "鲜", "鲈鱼", "葱,姜,蒸鱼豉油",
          "当日鲜活鲈鱼，大火清蒸八分钟，淋热油与豉油，肉质细嫩。"},
         {"1006", "102", "鲜虾豆腐汤", 2, 22.00, 25.00, 15, 99, Look::Soup, "鲜", "鲜虾,嫩豆腐", "葱花,白胡椒",
          "鲜虾与嫩豆腐同煮，汤色奶白，鲜美暖胃。"},
         {"1009", "102", "海鲜疙瘩汤", 2, 22.00, 22.00, 9, 76, Look::Soup, "鲜", "面粉,虾仁,蛤蜊", "青菜,鸡蛋",
          "面疙瘩配当日海鲜，青岛人的家常味道。"},
-        {"1004", "103", "杂粮煎饼", 4, 8.00, 8.00, 50, 860, Look::Pancake, "咸香", "杂粮面糊,鸡蛋", "薄脆,葱花,甜面酱",
+        {"1004", "103", "杂粮煎饼", 1, 8.00, 8.00, 50, 860, Look::Pancake, "咸香", "杂粮面糊,鸡蛋", "薄脆,葱花,甜面酱",
          "杂粮面糊现摊，加鸡蛋和薄脆，香脆可口。"},
         {"1019", "103", "豆浆", 2, 3.00, 3.00, 60, 540, Look::Soup, "清甜", "黄豆", "白糖",
          "现磨黄豆豆浆，豆香浓郁。"},
@@ -108,8 +108,25 @@ inline const std::vector<Dish>& dishes() {
          "新鲜芒果与西柚，配椰浆西米，冰凉爽口。"},
         {"1016", "108", "皮蛋瘦肉粥", 2, 12.00, 12.00, 30, 240, Look::Porridge, "咸鲜", "大米,皮蛋,猪肉", "姜丝,葱花",
          "大米小火熬足两小时，加入皮蛋和瘦肉，绵密暖胃。"},
+        {"1021", "103", "煎饼豆浆套餐", 4, 10.00, 11.00, 40, 310, Look::Pancake, "咸香", "杂粮煎饼,豆浆", "",
+         "一套杂粮煎饼配一杯现磨豆浆，早餐一份刚好。"},
     };
     return d;
+}
+
+// The set meals (category 4) and the dishes each contains, all of its own
+// shop. A set meal's regular price is what its dishes cost one by one.
+struct SetMeal {
+    std::string id;
+    std::vector<std::string> dishes;
+};
+
+inline const std::vector<SetMeal>& setMeals() {
+    static const std::vector<SetMeal> s = {
+        {"1018", {"1001", "1007", "1011"}},  // 红烧肉, 清炒时蔬, 番茄蛋汤
+        {"1021", {"1004", "1019"}},          // 杂粮煎饼, 豆浆
+    };
+    return s;
 }
 
 // The promotions the home banners and activity strip open.
@@ -134,11 +151,25 @@ inline const Dish* findDish(const std::string& id) {
     return nullptr;
 }
 
+inline const SetMeal* findSetMeal(const std::string& id) {
+    for (const auto& s : setMeals())
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
 // Picture paths, relative to the service base URL. The app caches pictures by
 // the last part of the path, so every file name is unique across folders.
 inline std::string dishPicture(const Dish& d) { return "Images/caipin/dish" + d.id + ".jpg"; }
 inline std::string dishCloseUp(const Dish& d) { return "Images/caipin/dish" + d.id + "-2.jpg"; }
 inline std::string merchantPicture(const Merchant& m) { return "Images/shangjia/shop" + m.id + ".jpg"; }
 inline std::string merchantBanner(const Merchant& m) { return "Images/shangjia/shop" + m.id + "-banner.jpg"; }
+
+// The file a picture GET answers. A set meal's row on the dish page names its
+// dish by id, and the page fetches the row's picture by that same field: a bare
+// dish id stands for that dish's picture.
+inline std::string pictureFile(const std::string& path) {
+    const Dish* d = findDish(path);
+    return d ? dishPicture(*d) : path;
+}
 
 }  // namespace standin

@@ -199,10 +199,23 @@ std::string Service::feed() const {
            join(recommended, "*");
 }
 
-std::string Service::dishRecord(const Dish& d) const {
+std::string Service::dishRecord(const Dish& d, const std::string& picture) const {
     const Merchant& m = shop(d.shop);
     return d.name + "|" + m.name + "|" + std::to_string(m.distance) + "|" + money(d.price) + "|" + m.id + "|" +
-           dishPicture(d) + "|" + d.id + "|" + std::to_string(d.stock) + "|" + money(d.regular);
+           picture + "|" + d.id + "|" + std::to_string(d.stock) + "|" + money(d.regular);
+}
+
+// The dish page's rows of a set meal, one dish record each: the page reads the
+// name, the unit price and field 5, which it both opens as the row's dish and
+// fetches as its picture, so field 5 is the dish id (a picture GET of a dish id
+// answers the dish's picture, see pictureFile). "" for a single dish.
+std::string Service::setMealRows(const Dish& d) const {
+    const SetMeal* meal = findSetMeal(d.id);
+    if (!meal) return "";
+    std::vector<std::string> rows;
+    for (const auto& id : meal->dishes)
+        if (const Dish* part = findDish(id)) rows.push_back(dishRecord(*part, part->id));
+    return join(rows, "*");
 }
 
 std::string Service::dishList(const std::string& body) const {
@@ -234,7 +247,7 @@ std::string Service::dishList(const std::string& body) const {
         default: break;
     }
     std::vector<std::string> records;
-    for (const Dish* d : page(kept, field(body, "pageindex"), kPage)) records.push_back(dishRecord(*d));
+    for (const Dish* d : page(kept, field(body, "pageindex"), kPage)) records.push_back(dishRecord(*d, dishPicture(*d)));
     return join(records, "*");
 }
 
@@ -310,8 +323,9 @@ std::string Service::dishDetail(const std::string& id) const {
                               "*0|送餐快|" + std::to_string(reviews / 10);
     const std::vector<std::string> f = {dishPicture(*d), dishCloseUp(*d), "", d->name, money(d->price),
                                         std::to_string(d->sales), std::to_string(reviews), decimal1(m.rating), chips,
-                                        d->about, d->main, d->aux, steps, "30", "2", "", m.name, m.id,
-                                        decimal1(m.rating), std::to_string(m.sales), std::to_string(listed), "1", "",
+                                        d->about, d->main, d->aux, steps, "30", "2", setMealRows(*d), m.name, m.id,
+                                        decimal1(m.rating), std::to_string(m.sales), std::to_string(listed),
+                                        findSetMeal(d->id) ? "4" : "1", "",
                                         d->taste, d->about.substr(0, d->about.find("，"))};
     return join(f, "^");
 }

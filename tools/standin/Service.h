@@ -83,7 +83,9 @@ private:
     std::string dishDetail(const std::string& id) const;
     std::string backOffice() const;
     std::string couponList() const;
-    std::string dishRecord(const Dish& d) const;
+    // A dish list's record; `picture` takes the place of the dish's picture path.
+    std::string dishRecord(const Dish& d, const std::string& picture) const;
+    std::string setMealRows(const Dish& d) const;
     std::string merchantRecord(const Merchant& m) const;
 
     std::string cartLines() const;

@@ -268,13 +268,23 @@ bool launchPicture(const std::string& dir) {
 }
 
 // A dish on its plate with its own name; the close-up is the pager's second page.
+// A set meal shows the plates of the dishes it contains side by side.
 bool dishPicture(const std::string& dir, const std::string& rel, const standin::Dish& d, Rgb table, bool closeUp) {
     Canvas c(350, 305);
     c.gradient(table, Rgb{static_cast<Uint8>(table.r * 0.8f), static_cast<Uint8>(table.g * 0.8f),
                           static_cast<Uint8>(table.b * 0.8f)});
-    const float r = closeUp ? 150.0f : 118.0f;
-    plate(c, 175, 135, r);
-    dishFood(c, d.look, 175, 135, r * 0.85f);
+    std::vector<Look> looks = {d.look};
+    if (const standin::SetMeal* meal = standin::findSetMeal(d.id)) {
+        looks.clear();
+        for (const auto& id : meal->dishes) looks.push_back(standin::findDish(id)->look);
+    }
+    const float n = static_cast<float>(looks.size());
+    const float r = std::min(closeUp ? 150.0f : 118.0f, (closeUp ? 340.0f : 310.0f) / (2 * n));
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const float cx = 175 + (static_cast<float>(i) - (n - 1) / 2) * 2.04f * r;
+        plate(c, cx, 135, r);
+        dishFood(c, looks[i], cx, 135, r * 0.85f);
+    }
     c.rect(0, 258, 350, 47, Rgb{0, 0, 0}, 0.35f);
     c.text(d.name, 28, 175, 281, kWhite, false);
     return save(c, dir, rel);

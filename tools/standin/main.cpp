@@ -2,10 +2,10 @@
 // Answers form POSTs to <script> from its catalogue and the run's state
 // (Service.h), or from <data>/<script>/<type>.txt where --data names a folder
 // holding such a file, and GETs of pictures from the files below the data
-// folder (or the built-in one). Listens on 127.0.0.1 only; prints its base
-// URL on standard output (and into --url-file when given). With --answer
-// SCRIPT BODY it serves nothing: it prints the reply of a fresh service to
-// that one POST and exits.
+// folder (or the built-in one, where a bare dish id answers that dish's
+// picture). Listens on 127.0.0.1 only; prints its base URL on standard output
+// (and into --url-file when given). With --answer SCRIPT BODY it serves
+// nothing: it prints the reply of a fresh service to that one POST and exits.
 #include <httplib.h>
 #include <signal.h>
 
@@ -258,14 +258,15 @@ int main(int argc, char** argv) {
         std::string data;
         const bool isReply = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
         const bool found = safeRelativePath(path) && !isReply &&
-                           ((!opt.dataDir.empty() && readFile(opt.dataDir + path, data)) || readFile(builtIn + path, data));
+                           ((!opt.dataDir.empty() && readFile(opt.dataDir + path, data)) ||
+                            readFile(builtIn + standin::pictureFile(path), data));
         if (!found) {
             res.status = 404;
             note("GET " + path + " -> 404");
             return;
         }
         res.status = 200;
-        res.set_content(data, pictureType(path));
+        res.set_content(data, pictureType(standin::pictureFile(path)));
         note("GET " + path + " -> " + std::to_string(data.size()) + " bytes");
     });
 
