@@ -1,5 +1,6 @@
 #include "shell/PictureLoader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -134,6 +135,12 @@ void readAhead(const eng::TexturePtr& picture) {
     auto& pending = toRead();
     // One hand-over for every picture met while the main thread runs this turn.
     if (pending.empty()) eng::MainQueue::instance().post(readPending);
+    // Cards built and dropped with no frame between keep no entry alive: the
+    // gone ones are dropped whenever the list doubles.
+    const size_t n = pending.size();
+    if (n >= 256 && (n & (n - 1)) == 0)
+        pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& w) { return w.expired(); }),
+                      pending.end());
     pending.push_back(picture);
 }
 
