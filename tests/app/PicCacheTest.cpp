@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,8 +305,10 @@ TEST_F(PicDownloadTest, APictureThatDoesNotDecodeIsNotCachedAndAFailureShowsNoAl
     PublicClass::GetPicByHttp(screen->path, -3, &PictureScreen::OnPicture, screen.get());
     PublicClass::GetPicByHttp("Images/missing.jpg", 5001, &PictureScreen::OnPicture, screen.get());
     ASSERT_TRUE(h.runUntil([&] { return screen->tags.size() == 2; }));
-    EXPECT_EQ(screen->tags, (std::vector<std::string>{"-3", "5001"}));
-    EXPECT_EQ(screen->succeeded, (std::vector<bool>{true, false}));
+    // Pictures come over several connections: either may complete first.
+    std::map<std::string, bool> succeeded;
+    for (size_t i = 0; i < 2; ++i) succeeded[screen->tags[i]] = screen->succeeded[i];
+    EXPECT_EQ(succeeded, (std::map<std::string, bool>{{"-3", true}, {"5001", false}}));
     EXPECT_FALSE(files::exists(dir() + "bad.jpg"));
     EXPECT_FALSE(files::exists(dir() + "piclist.txt"));
     EXPECT_TRUE(h.messages().empty());
