@@ -3,9 +3,10 @@
 // in the cache (record i shows cached picture i % 200: the cache holds 200),
 // each card added to a list container of the running scene as the list
 // screens do. Reported per card, two ways:
-//   /N/0  a list opened afresh: each distinct picture is decoded once (cards
-//         showing the same picture share it), so 2000 cards decode 200;
-//   /N/1  the pictures already decoded (shown by cards still alive): the
+//   /N/0  a list opened afresh: each distinct picture's file header is read
+//         once (cards showing the same picture share it; its pixels wait
+//         for its first draw), so 2000 cards read 200;
+//   /N/1  the pictures already made (shown by cards still alive): the
 //         cost of the card itself, the same work per card at every N, so its
 //         ratios show whether the cost per card grows with the number of cards.
 //

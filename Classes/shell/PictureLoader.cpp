@@ -1,11 +1,14 @@
 #include "shell/PictureLoader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
@@ -96,6 +99,51 @@ private:
     bool stop_ = false;
 };
 
+// Cached pictures whose files are still to be read. Only their headers are
+// read while a list is built; the worker reads the whole files right after
+// (before any save it is given later can replace or prune them), and the
+// main thread hands the bytes to the pictures still waiting. One drawn
+// before that reads its own file.
+std::vector<std::weak_ptr<eng::Texture>>& toRead() {
+    static std::vector<std::weak_ptr<eng::Texture>> pending;
+    return pending;
+}
+
+void readPending() {
+    std::vector<std::weak_ptr<eng::Texture>> batch;
+    batch.swap(toRead());
+    std::vector<std::pair<std::string, eng::files::Identity>> files;
+    for (const auto& weak : batch) {
+        auto picture = weak.lock();
+        files.emplace_back(picture && picture->waitsForFile() ? picture->file() : std::string(),
+                           picture ? picture->fileVersion() : eng::files::Identity());
+    }
+    Worker::instance().post([batch = std::move(batch), files = std::move(files)]() mutable {
+        auto bytes = std::make_shared<std::vector<std::optional<std::string>>>();
+        for (const auto& f : files)
+            bytes->push_back(f.first.empty() ? std::nullopt : eng::files::readVersion(f.first, f.second));
+        eng::MainQueue::instance().post([batch = std::move(batch), bytes] {
+            for (size_t i = 0; i < batch.size(); ++i) {
+                auto picture = batch[i].lock();
+                if (picture && (*bytes)[i]) picture->takeFileBytes(std::move(*(*bytes)[i]));
+            }
+        });
+    });
+}
+
+void readAhead(const eng::TexturePtr& picture) {
+    auto& pending = toRead();
+    // One hand-over for every picture met while the main thread runs this turn.
+    if (pending.empty()) eng::MainQueue::instance().post(readPending);
+    // Cards built and dropped with no frame between keep no entry alive: the
+    // gone ones are dropped whenever the list doubles.
+    const size_t n = pending.size();
+    if (n >= 256 && (n & (n - 1)) == 0)
+        pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto& w) { return w.expired(); }),
+                      pending.end());
+    pending.push_back(picture);
+}
+
 }  // namespace
 
 eng::TexturePtr PictureLoader::cached(const std::string& path, bool& download) {
@@ -113,15 +161,14 @@ eng::TexturePtr PictureLoader::cached(const std::string& path, bool& download) {
             return picture;
         }
     }
-    auto bytes = eng::files::read(file);
-    if (!bytes) return nullptr;
-    eng::TexturePtr picture = eng::Texture::fromBytesDeferred(std::move(*bytes));
+    eng::TexturePtr picture = eng::Texture::fromFileDeferred(file);
     if (!picture) {
         // A broken cache file shows nothing and is fetched again.
-        eng::log::write("cached picture does not decode: " + PicCache::fileNameOf(path));
+        if (eng::files::exists(file)) eng::log::write("cached picture does not decode: " + PicCache::fileNameOf(path));
         return nullptr;
     }
     remember(file, picture);
+    if (picture->waitsForFile()) readAhead(picture);
     download = false;
     return picture;
 }
@@ -195,7 +242,15 @@ void PictureLoader::whenDecoded(const eng::HttpResponsePtr& response, const std:
 
 void PictureLoader::saveNow(const std::string& path, const char* data, size_t length) {
     const std::string file = PicCache::cachedFilePath(path);
-    if (!file.empty()) shownFiles().erase(file);
+    if (!file.empty()) {
+        // Pictures shown from the old file keep its bytes.
+        auto it = shownFiles().find(file);
+        if (it != shownFiles().end()) {
+            if (auto picture = it->second.lock(); picture && picture->waitsForFile())
+                picture->takeFileBytes(eng::files::readVersion(file, picture->fileVersion()).value_or(""));
+            shownFiles().erase(it);
+        }
+    }
     PicCache::save(path, data, length);
 }
 

@@ -137,7 +137,9 @@ public:
 
     static eng::LabelPtr CreLabelTTF(const std::string& text, int fontSize, const eng::Color3& colour,
                                      float anchorX, float anchorY, int x, int y);
-    // nullptr when the package has no such picture.
+    // nullptr when the package has no such picture. Sized from the picture's
+    // header; its pixels are decoded when it is first drawn (a screen's
+    // backgrounds below the fold cost nothing until they are scrolled to).
     static eng::SpritePtr CreSprite(const std::string& path, float anchorX, float anchorY, int x, int y);
     // The same, but an empty node of no size (logged) when the package lacks
     // the picture, so a lost asset leaves a gap instead of a null node.

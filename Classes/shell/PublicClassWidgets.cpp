@@ -24,7 +24,7 @@ eng::LabelPtr PublicClass::CreLabelTTF(const std::string& text, int fontSize, co
 eng::SpritePtr PublicClass::CreSprite(const std::string& path, float anchorX, float anchorY, int x, int y) {
     // A picture loaded before needs no look at the file.
     if (!eng::textures::find(path) && !eng::files::exists(eng::files::resourcePath(path))) return nullptr;
-    eng::SpritePtr s = eng::Sprite::create(path);
+    eng::SpritePtr s = eng::Sprite::createDeferred(path);
     if (!s) return nullptr;
     s->setAnchor(anchorX, anchorY);
     s->setPosition(static_cast<float>(x), static_cast<float>(y));

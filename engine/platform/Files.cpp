@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -106,9 +107,8 @@ bool exists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<Identity> identity(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+namespace {
+Identity identityOf(const struct stat& st) {
     Identity id;
     id.device = static_cast<unsigned long long>(st.st_dev);
     id.inode = static_cast<unsigned long long>(st.st_ino);
@@ -118,19 +118,18 @@ std::optional<Identity> identity(const std::string& path) {
     return id;
 }
 
-std::optional<std::string> read(const std::string& path) {
-    // No stat of the path first: opening tells a missing file, reading a
-    // directory fails. The open file's size sizes the buffer, so a file takes
-    // one read and the read that finds its end.
-    if (path.empty()) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    std::string data(sized ? static_cast<size_t>(st.st_size) + 1 : 4096, '\0');
+// Reads an open file from its start: all of it, or at most `limit` bytes.
+// The open file's size sizes the buffer, so a whole file takes one read and
+// the read that finds its end. Closes `fd`.
+std::optional<std::string> readOpen(int fd, const struct stat& st, bool sized, size_t limit) {
+    const size_t first = sized ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    std::string data(std::min(first, limit), '\0');
     size_t got = 0;
     for (;;) {
-        if (got == data.size()) data.resize(2 * data.size());
+        if (got == data.size()) {
+            if (got >= limit) break;
+            data.resize(std::min(2 * data.size(), limit));
+        }
         const ssize_t n = ::read(fd, &data[got], data.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -142,6 +141,51 @@ std::optional<std::string> read(const std::string& path) {
     }
     ::close(fd);
     data.resize(got);
+    return data;
+}
+}  // namespace
+
+std::optional<Identity> identity(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identityOf(st);
+}
+
+std::optional<std::string> read(const std::string& path) {
+    // No stat of the path first: opening tells a missing file, reading a
+    // directory fails.
+    if (path.empty()) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    return readOpen(fd, st, sized, std::string().max_size());
+}
+
+std::optional<std::string> readStart(const std::string& path, size_t limit, Identity& identity) {
+    if (path.empty() || limit == 0) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    identity = identityOf(st);
+    return readOpen(fd, st, st.st_size > 0, limit);
+}
+
+std::optional<std::string> readVersion(const std::string& path, const Identity& identity) {
+    if (path.empty()) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || identityOf(st) != identity) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    auto data = readOpen(fd, st, st.st_size > 0, std::string().max_size());
+    if (data && data->size() != identity.size) return std::nullopt;  // changed while being read
     return data;
 }
 

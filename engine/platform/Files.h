@@ -1,6 +1,7 @@
 #pragma once
 // File access: the writable directory, whole-file reads, atomic writes and
 // the app package's resource lookup ("res/..." paths).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ struct Identity {
 std::optional<Identity> identity(const std::string& path);
 // The whole file; nullopt when missing or unreadable.
 std::optional<std::string> read(const std::string& path);
+// At most the first `limit` bytes of a regular file, and in `identity` the
+// version they were read from; nullopt when missing or unreadable.
+std::optional<std::string> readStart(const std::string& path, size_t limit, Identity& identity);
+// The whole file while it is still the version `identity` tells; nullopt
+// when it is missing, unreadable or another version now.
+std::optional<std::string> readVersion(const std::string& path, const Identity& identity);
 // Writes a temporary file beside `path` (owner-only, 0600), then renames it
 // over `path`; on any failure the old file stays as it was.
 bool writeAtomic(const std::string& path, const std::string& data);

@@ -122,6 +122,13 @@ struct TextureBudget {
     }
 };
 
+namespace {
+bool isJpeg(const std::string& bytes) {
+    return bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::fromBytes(const std::string& bytes) { return fromBytes(bytes, Image::limits()); }
 
 std::shared_ptr<Texture> Texture::fromBytes(std::string bytes, const ImageLimits& limits) {
@@ -129,38 +136,84 @@ std::shared_ptr<Texture> Texture::fromBytes(std::string bytes, const ImageLimits
     if (!img) return nullptr;
     auto tex = create(img->width, img->height, std::move(img->rgba));
     if (!tex) return nullptr;
+    tex->opaque_ = isJpeg(bytes);
     tex->bytes_ = std::move(bytes);
-    tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                   static_cast<unsigned char>(bytes[1]) == 0xD8;
+    tex->releasable_ = true;
     TextureBudget::get().added(tex.get());
     return tex;
 }
 
+namespace {
+// Whether a picture of `size` bytes whose header starts `head` may be held
+// undecoded, and its size.
+bool deferrable(const std::string& head, size_t size, int& w, int& h) {
+    if (!Image::peekSize(head, w, h) || w <= 0 || h <= 0) return false;
+    const ImageLimits limits = Image::limits();
+    return size <= limits.maxBytes && w <= limits.maxSide && h <= limits.maxSide &&
+           static_cast<int64_t>(w) * h <= limits.maxPixels;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::fromBytesDeferred(std::string bytes) {
     int w = 0, h = 0;
-    if (!Image::peekSize(bytes, w, h) || w <= 0 || h <= 0) return nullptr;
-    const ImageLimits limits = Image::limits();
-    if (bytes.size() > limits.maxBytes || w > limits.maxSide || h > limits.maxSide ||
-        static_cast<int64_t>(w) * h > limits.maxPixels)
-        return nullptr;
+    if (!deferrable(bytes, bytes.size(), w, h)) return nullptr;
     auto tex = std::make_shared<Texture>(w, h, std::vector<uint8_t>());
+    tex->opaque_ = isJpeg(bytes);
     tex->bytes_ = std::move(bytes);
-    tex->opaque_ = bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                   static_cast<unsigned char>(bytes[1]) == 0xD8;
+    tex->releasable_ = true;
     TextureBudget::get().added(tex.get());
     return tex;
+}
+
+std::shared_ptr<Texture> Texture::fromFileDeferred(const std::string& file) {
+    // A picture's size is near its start: past a JPEG's metadata or a PNG's
+    // first chunk. A header further in is found in the whole file.
+    constexpr size_t kHeadBytes = 4096;
+    files::Identity version;
+    auto head = files::readStart(file, kHeadBytes, version);
+    if (!head) return nullptr;
+    if (head->size() == kHeadBytes && version.size > kHeadBytes) {
+        int w = 0, h = 0;
+        if (!Image::peekSize(*head, w, h)) {
+            auto whole = files::readVersion(file, version);
+            return whole ? fromBytesDeferred(std::move(*whole)) : nullptr;
+        }
+    }
+    int w = 0, h = 0;
+    if (!deferrable(*head, static_cast<size_t>(version.size), w, h)) return nullptr;
+    auto tex = std::make_shared<Texture>(w, h, std::vector<uint8_t>());
+    tex->opaque_ = isJpeg(*head);
+    tex->file_ = file;
+    tex->fileVersion_ = version;
+    tex->releasable_ = true;
+    TextureBudget::get().added(tex.get());
+    return tex;
+}
+
+void Texture::takeFileBytes(std::string bytes) const {
+    if (file_.empty()) return;
+    file_.clear();
+    bytes_ = std::move(bytes);
+}
+
+void Texture::readFile() const {
+    if (file_.empty()) return;
+    auto bytes = files::readVersion(file_, fileVersion_);
+    if (!bytes) log::write("picture file changed or gone before it was drawn");
+    takeFileBytes(bytes ? std::move(*bytes) : std::string());
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
 Texture::~Texture() {
-    if (!bytes_.empty()) TextureBudget::get().removed(this);
+    if (releasable_) TextureBudget::get().removed(this);
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
     if ((!premul_ || opaque_) && !rgba_.empty()) return rgba_;
     if (straight_.empty()) {
+        readFile();
         if (!bytes_.empty()) {
             auto img = Image::decode(bytes_);
             if (img && img->width == width_ && img->height == height_) straight_ = std::move(img->rgba);
@@ -198,6 +251,7 @@ void Texture::premultiplyInPlace() const {
 
 const std::vector<uint8_t>& Texture::premultiplied() const {
     lastDrawn_ = TextureBudget::get().frame.load();
+    if (rgba_.empty()) readFile();
     if (rgba_.empty() && !bytes_.empty()) {
         // Released by the budget: decoded again from the bytes it keeps.
         auto img = Image::decode(bytes_);

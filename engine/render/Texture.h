@@ -9,6 +9,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Files.h"
 
 namespace eng {
 
@@ -31,6 +32,19 @@ public:
     // pixels are asked for): only the header is read now. nullptr when the
     // bytes start with no picture header or one over the decoder's limits.
     static std::shared_ptr<Texture> fromBytesDeferred(std::string bytes);
+    // The same from a PNG or JPEG file, of which only the start is read now;
+    // the whole file is read when the texture is first drawn (or given
+    // earlier through takeFileBytes), and only while it is still the version
+    // whose header was read: another one, or none, leaves the texture without
+    // pixels. nullptr as fromBytesDeferred, or when the file is missing.
+    static std::shared_ptr<Texture> fromFileDeferred(const std::string& file);
+    // Whether the texture still waits for its file's bytes, and that file.
+    bool waitsForFile() const { return !file_.empty(); }
+    const std::string& file() const { return file_; }
+    // Gives a waiting texture its file's bytes, read elsewhere through
+    // files::readVersion(file(), fileVersion()); ignored when it no longer waits.
+    void takeFileBytes(std::string bytes) const;
+    const files::Identity& fileVersion() const { return fileVersion_; }
 
     Texture(int width, int height, std::vector<uint8_t> rgba);
     ~Texture() override;
@@ -59,14 +73,18 @@ public:
 private:
     void premultiplyInPlace() const;
     void dropPixels() const;
+    void readFile() const;
 
     int width_;
     int height_;
-    std::string bytes_;
+    mutable std::string bytes_;  // set once: made with them, or read from file_
     mutable std::vector<uint8_t> rgba_;
     mutable bool premul_ = false;
     bool opaque_ = false;  // a JPEG: premultiplied and straight pixels are the same
     mutable std::vector<uint8_t> straight_;  // made on demand after premultiplying
+    mutable std::string file_;  // the file whose bytes are still to be read
+    files::Identity fileVersion_;
+    bool releasable_ = false;  // keeps its bytes (or will): held to the budget
     mutable unsigned long long lastDrawn_ = 0;
     friend struct TextureBudget;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,32 @@ TEST_F(PicCacheTest, AnIndexFarPastItsBoundIsPrunedToTheNewest200InOneSave) {
 
 // A completion handler waiting for one picture goes on only for a download of
 // its tag that succeeded.
+// A cached picture reads only its file's header while its card is built; its
+// bytes are read right after (or before a save replaces the file), so a file
+// the cache prunes or replaces later still shows on the cards built before.
+TEST_F(PicCacheTest, ACachedPictureKeepsItsFilesBytesWhenTheFileIsPrunedOrReplacedLater) {
+    const std::string png = pngBytes();
+    save(pathNo(1), png);
+    save(pathNo(2), png);
+    bool download = true;
+    eng::TexturePtr pruned = PictureLoader::cached(pathNo(1), download);
+    ASSERT_TRUE(pruned);
+    EXPECT_FALSE(download);
+    EXPECT_TRUE(pruned->waitsForFile()) << "only the header read while the card is built";
+    EXPECT_EQ(pruned->size(), eng::Size(4, 4));
+    eng::TexturePtr replaced = PictureLoader::cached(pathNo(2), download);
+    ASSERT_TRUE(replaced);
+    save(pathNo(2), "other bytes");  // replaced before the worker read it
+    EXPECT_FALSE(replaced->waitsForFile());
+    PictureLoader::waitIdle();
+    ASSERT_TRUE(h.runUntil([&] { return !pruned->waitsForFile(); }));
+    ASSERT_TRUE(files::removeFile(PicCache::cachedFilePath(pathNo(1))));
+    for (const auto& picture : {pruned, replaced}) {
+        EXPECT_EQ(picture->premultiplied().size(), 4u * 4 * 4);
+        EXPECT_EQ(picture->pixel(1, 1), eng::Color4(200, 200, 200, 200));
+    }
+}
+
 TEST(PicCompletionTest, CompletedWithNeedsThatTagAndASuccess) {
     auto request = [](const char* tag) {
         auto r = eng::HttpRequest::create(eng::HttpMethod::Get, "http://127.0.0.1/Images/a.jpg");
@@ -278,12 +305,10 @@ TEST_F(PicDownloadTest, APictureThatDoesNotDecodeIsNotCachedAndAFailureShowsNoAl
     PublicClass::GetPicByHttp(screen->path, -3, &PictureScreen::OnPicture, screen.get());
     PublicClass::GetPicByHttp("Images/missing.jpg", 5001, &PictureScreen::OnPicture, screen.get());
     ASSERT_TRUE(h.runUntil([&] { return screen->tags.size() == 2; }));
-    // Pictures come over several connections: in either order.
-    const size_t bad = screen->tags[0] == "-3" ? 0 : 1;
-    EXPECT_EQ(screen->tags[bad], "-3");
-    EXPECT_EQ(screen->tags[1 - bad], "5001");
-    EXPECT_TRUE(screen->succeeded[bad]);
-    EXPECT_FALSE(screen->succeeded[1 - bad]);
+    // Pictures come over several connections: either may complete first.
+    std::map<std::string, bool> succeeded;
+    for (size_t i = 0; i < 2; ++i) succeeded[screen->tags[i]] = screen->succeeded[i];
+    EXPECT_EQ(succeeded, (std::map<std::string, bool>{{"-3", true}, {"5001", false}}));
     EXPECT_FALSE(files::exists(dir() + "bad.jpg"));
     EXPECT_FALSE(files::exists(dir() + "piclist.txt"));
     EXPECT_TRUE(h.messages().empty());

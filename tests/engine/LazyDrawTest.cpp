@@ -168,3 +168,64 @@ TEST_F(LazyDraw, PicturesMadeForAListBeyondTheBudgetHoldIt) {
     EXPECT_TRUE(list.back()->decoded());  // the newest is kept
     for (const auto& t : list) EXPECT_EQ(t->pixels(), straight);
 }
+
+// A picture made from its file reads only the file's start until it is drawn,
+// and then draws the version whose header it read, or nothing.
+TEST_F(LazyDraw, APictureFileIsReadAtItsFirstDrawWhileItIsTheSameVersion) {
+    std::vector<uint8_t> straight;
+    const std::string png = softPicture(h_.writableDir(), 24, 20, &straight);
+    std::string jpeg = jpegOf(h_.writableDir(), straight, 24, 20, straight);
+    ASSERT_FALSE(png.empty() || jpeg.size() < 4);
+    // A comment of 6000 bytes before the frame header: the size lies past the
+    // start that is read first.
+    std::string comment = "\xFF\xFE";
+    comment += static_cast<char>(6002 >> 8);
+    comment += static_cast<char>(6002 & 0xFF);
+    comment += std::string(6000, 'c');
+    const std::string farHeader = jpeg.substr(0, 2) + comment + jpeg.substr(2);
+    const std::string file = h_.writableDir() + "picture.bin";
+    const struct {
+        const char* name;
+        const std::string* bytes;
+        int change;  // 0 none, 1 another version written, 2 removed, 3 removed after the bytes were handed over
+        bool drawn;
+    } cases[] = {
+        {"png, unchanged", &png, 0, true},
+        {"jpeg, unchanged", &jpeg, 0, true},
+        {"jpeg sized past the start read first", &farHeader, 0, true},
+        {"another version before the first draw", &png, 1, false},
+        {"removed before the first draw", &png, 2, false},
+        {"removed after its bytes were handed over", &jpeg, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files::writeAtomic(file, *c.bytes));
+        auto lazy = Texture::fromFileDeferred(file);
+        auto reference = Texture::fromBytes(*c.bytes);
+        ASSERT_TRUE(lazy && reference);
+        EXPECT_EQ(lazy->size(), Size(24, 20));
+        EXPECT_EQ(lazy->waitsForFile(), c.bytes != &farHeader);  // a far header is read whole at once
+        if (c.change == 1) {
+            ASSERT_TRUE(files::writeAtomic(file, jpeg));
+        }
+        if (c.change == 3) lazy->takeFileBytes(files::readVersion(file, lazy->fileVersion()).value_or(""));
+        if (c.change >= 2) {
+            ASSERT_TRUE(files::removeFile(file));
+        }
+        auto sprite = Sprite::createWithTexture(lazy);
+        auto shown = Sprite::createWithTexture(reference);
+        sprite->setPosition(40, 60);
+        shown->setPosition(140, 60);
+        scene_->addChild(sprite);
+        scene_->addChild(shown);
+        frame();
+        EXPECT_EQ(lazy->prepared(), c.drawn);
+        EXPECT_FALSE(lazy->waitsForFile());
+        if (c.drawn) {
+            EXPECT_EQ(lazy->pixels(), reference->pixels());
+        }
+        sprite->removeFromParent();
+        shown->removeFromParent();
+    }
+    EXPECT_FALSE(Texture::fromFileDeferred(h_.writableDir() + "missing.png"));
+}
