@@ -394,10 +394,10 @@ Sample measure(const ScreenCase& c, Visit visit, const std::string& dataDir) {
     return out;
 }
 
-int runSample(const std::string& spec, const std::string& dataDir) {
-    const size_t colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
-    const int visit = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
+int runSample(const std::string& sample, const std::string& dataDir) {
+    const size_t colon = sample.find(':');
+    const std::string name = sample.substr(0, colon);
+    const int visit = colon == std::string::npos ? 0 : std::atoi(sample.c_str() + colon + 1);
     for (const auto& c : screens()) {
         if (name != c.name) continue;
         const Sample s = measure(c, static_cast<Visit>(visit), dataDir);
