@@ -68,7 +68,9 @@ void arrange(ServiceStub& service, Failure f, const std::string& script, const s
         case Failure::Short: service.on(script, type, {200, bodies.shortened}); break;
         case Failure::Garbage: service.on(script, type, {200, garbage()}); break;
         case Failure::LateReply: service.on(script, type, {200, bodies.good, kLateReplySeconds}); break;
-        case Failure::DoubleTap: service.on(script, type, {200, bodies.good}); break;
+        // Held a moment, so the second tap surely comes while the first is
+        // pending, however slowly the test's taps run (an emulated build).
+        case Failure::DoubleTap: service.on(script, type, {200, bodies.good, kDoubleTapReplySeconds}); break;
     }
 }
 

@@ -45,6 +45,8 @@ struct Bodies {
 // enough apart that a late reply never times out, even on a slow emulator.
 constexpr double kLateReplySeconds = 0.4;
 constexpr double kShortServiceTimeout = 1.5;
+// Seconds the double-tap row's good reply is held, so both taps land first.
+constexpr double kDoubleTapReplySeconds = 0.3;
 
 // Every row, in the order above; or the rows a screen covers.
 std::vector<Failure> allFailures();
