@@ -13,8 +13,8 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/platform/Config.h"
-#include "engine/stage/Stage.h"
 #include "engine/stage/OffscreenView.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "merchant/ShanghuCenter.h"
 #include "shell/HttpConnect.h"

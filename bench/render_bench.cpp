@@ -10,10 +10,10 @@
 
 #include "bench/BenchSupport.h"
 
-#include "engine/stage/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
 #include "engine/ui/PageView.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include "catalogue/CatalogueScreens.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
-#include "shell/ProgramValues.h"
-#include "shell/TopBar.h"
+#include "engine/stage/Stage.h"
 #include "shell/AddToCart.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
+#include "shell/TopBar.h"
 
 namespace {
 const std::vector<std::string> kCategories = {"荤菜", "素菜", "汤羹", "凉菜", "套餐"};

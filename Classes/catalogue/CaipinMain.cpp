@@ -6,18 +6,18 @@
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
 #include "engine/ui/ImageView.h"
-#include "shell/ProgramValues.h"
 #include "shell/AddToCart.h"
+#include "shell/AppStyle.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PictureLoader.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

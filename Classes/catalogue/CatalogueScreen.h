@@ -10,10 +10,10 @@
 
 #include "engine/input/Touch.h"
 #include "engine/scene/Menu.h"
-#include "shell/ProgramValues.h"
-#include "shell/TopBar.h"
 #include "shell/PagedList.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
+#include "shell/TopBar.h"
 
 namespace catalogue {
 

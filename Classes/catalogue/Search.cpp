@@ -5,12 +5,12 @@
 
 #include "catalogue/SearchBar.h"
 #include "catalogue/SearchCaipin.h"
-#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "shell/PublicClass.h"
+#include "engine/stage/Stage.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 std::shared_ptr<eng::Scene> Search::scene(std::string text) {
     auto s = eng::Scene::create();

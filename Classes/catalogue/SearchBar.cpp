@@ -1,12 +1,12 @@
 #include "catalogue/SearchBar.h"
 
 #include "engine/input/Touch.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "shell/PublicClass.h"
+#include "engine/stage/Stage.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 namespace {
 }  // namespace

@@ -5,13 +5,13 @@
 #include "catalogue/CatalogueScreens.h"
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "shell/ProgramValues.h"
+#include "engine/stage/Stage.h"
 #include "shell/AddToCart.h"
-#include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
+#include "shell/ProgramValues.h"
+#include "shell/PublicClass.h"
 
 namespace {
 const std::vector<std::string> kSorts = {"综合", "销量", "评价", "价格"};

@@ -9,8 +9,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
-#include "shell/MerchantColumn.h"
 #include "shell/AppStyle.h"
+#include "shell/MerchantColumn.h"
 
 class ShouCang : public eng::Layer, public eng::ScrollViewDelegate {
 public:

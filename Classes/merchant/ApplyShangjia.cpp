@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
-#include "shell/ProgramValues.h"
+#include "engine/stage/Stage.h"
 #include "merchant/ChangeShopType.h"
 #include "merchant/MerchantPage.h"
+#include "shell/AppStyle.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
 #include "merchant/MerchantPage.h"
-#include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 std::shared_ptr<eng::Scene> ChangeShopType::scene(const std::string& current) {
     return MerchantPage::sceneOf<ChangeShopType>(current);

@@ -1,8 +1,8 @@
 #include "merchant/MerchantPage.h"
 
 #include "engine/platform/MessageBox.h"
-#include "shell/TopBar.h"
 #include "shell/PublicClass.h"
+#include "shell/TopBar.h"
 #include "shell/User.h"
 
 void MerchantPage::addFrame(eng::Node* screen, const eng::Size& win, const eng::NodePtr& topBar) {

@@ -11,8 +11,8 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
-#include "shell/HttpConnect.h"
 #include "shell/AppStyle.h"
+#include "shell/HttpConnect.h"
 
 class MerchantPage {
 public:

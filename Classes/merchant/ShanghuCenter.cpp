@@ -8,13 +8,13 @@
 #include "engine/platform/Files.h"
 #include "engine/stage/Stage.h"
 #include "merchant/MerchantPage.h"
+#include "shell/AppStyle.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

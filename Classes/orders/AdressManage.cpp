@@ -4,14 +4,14 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
 #include "home/ChangeDingWei.h"
 #include "orders/OrdersKit.h"
+#include "shell/AppStyle.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 const char* const kPlaceResult = "AfterChangeDingWei";

@@ -1,11 +1,11 @@
 #include "orders/ChangeSendTime.h"
 
 #include "engine/notify/NotificationCenter.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
 #include "orders/OrdersKit.h"
-#include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 std::shared_ptr<eng::Scene> ChangeSendTime::scene(const std::string& current, const std::string& list) {
     auto s = eng::Scene::create();

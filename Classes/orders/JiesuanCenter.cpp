@@ -7,17 +7,17 @@
 #include "engine/input/Touch.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
 #include "orders/AdressManage.h"
 #include "orders/ChangeSendTime.h"
 #include "orders/OrdersKit.h"
-#include "shell/PictureLoader.h"
+#include "shell/AppStyle.h"
 #include "shell/HttpConnect.h"
 #include "shell/MyNativeHelper.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 const char* const kScript = "APP_ZEL.aspx";

@@ -5,10 +5,10 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/stage/Stage.h"
 #include "orders/OrdersKit.h"
+#include "shell/AppStyle.h"
 #include "shell/HttpConnect.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
+#include "engine/stage/Stage.h"
 #include "orders/JiesuanCenter.h"
 #include "orders/OrdersKit.h"
 #include "orders/PingJia.h"
-#include "shell/PictureLoader.h"
+#include "shell/AppStyle.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

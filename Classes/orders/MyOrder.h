@@ -22,8 +22,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
-#include "shell/Veg.h"
 #include "shell/AppStyle.h"
+#include "shell/Veg.h"
 
 class MyOrder : public eng::Layer, public eng::ScrollViewDelegate {
 public:

@@ -7,9 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/stage/Stage.h"
-#include "shell/TopBar.h"
 #include "shell/HttpConnect.h"
 #include "shell/PictureLoader.h"
+#include "shell/TopBar.h"
 
 std::shared_ptr<eng::ColorLayer> OrdersKit::CreateTopBar(const std::string& title, eng::MenuItem::Handler back) {
     const eng::Size win = eng::Stage::instance().winSize();

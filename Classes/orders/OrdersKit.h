@@ -10,8 +10,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 class OrdersKit {
 public:

@@ -2,15 +2,15 @@
 
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
 #include "orders/OrdersKit.h"
-#include "shell/PictureLoader.h"
+#include "shell/AppStyle.h"
 #include "shell/HttpConnect.h"
+#include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
-#include "shell/AppStyle.h"
 
 namespace {
 

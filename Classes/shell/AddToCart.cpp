@@ -4,8 +4,8 @@
 
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Label.h"
-#include "shell/ProgramValues.h"
 #include "shell/HttpConnect.h"
+#include "shell/ProgramValues.h"
 #include "shell/PublicClass.h"
 #include "shell/User.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/render/Texture.h"
-#include "shell/PagedList.h"
 #include "shell/DishRecord.h"
+#include "shell/PagedList.h"
 
 class DishGrid : public PagedList {
 public:

@@ -14,8 +14,8 @@
 
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "shell/PagedList.h"
 #include "shell/MerchantRecord.h"
+#include "shell/PagedList.h"
 
 class MerchantColumn : public PagedList {
 public:

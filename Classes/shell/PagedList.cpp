@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
+#include "shell/AppStyle.h"
 #include "shell/CustomMenu.h"
 #include "shell/HttpConnect.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
-#include "shell/AppStyle.h"
 
 namespace {
 const eng::Color4 kListBackground(232, 230, 225, 255);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/stage/Stage.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
+#include "shell/AppStyle.h"
 #include "shell/PictureLoader.h"
 #include "shell/PublicClass.h"
-#include "shell/AppStyle.h"
 
 namespace publicclass_parts {
 

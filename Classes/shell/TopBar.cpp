@@ -1,7 +1,7 @@
 #include "shell/TopBar.h"
 
-#include "shell/PublicClass.h"
 #include "shell/AppStyle.h"
+#include "shell/PublicClass.h"
 
 std::shared_ptr<eng::ColorLayer> TopBar::create(const std::string& title, eng::MenuItem::Handler onBack, int W,
                                                 int H, int contentZ) {

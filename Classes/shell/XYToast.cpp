@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "engine/action/Action.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
+#include "engine/stage/Stage.h"
 
 eng::NineSlicePtr XYToast::makeBackground() {
     const eng::Stage& stage = eng::Stage::instance();

@@ -1,12 +1,12 @@
 #include "start/AddPic.h"
 
+#include "engine/platform/Files.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
 #include "home/MainScene.h"
 #include "shell/PicCache.h"
 #include "shell/PublicClass.h"
-#include "engine/platform/Files.h"
-#include "engine/stage/Stage.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/Sprite.h"
 
 namespace {
 const char* const kPictureName = "launch-picture";

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "shell/HttpConnect.h"
-#include "shell/PicCache.h"
-#include "engine/platform/Image.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "shell/HttpConnect.h"
+#include "shell/PicCache.h"
 
-#include "start/AddPic.h"
-#include "shell/MyNativeHelper.h"
 #include "engine/core/Log.h"
-#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
+#include "engine/stage/Stage.h"
+#include "shell/MyNativeHelper.h"
+#include "start/AddPic.h"
 #include "start/welcom.h"
 
 eng::ContextAttributes FennoryApp::contextAttributes() const {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "home/MainScene.h"
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/stage/Stage.h"
+#include "home/MainScene.h"
 
 std::shared_ptr<eng::Scene> welcom::scene() {
     auto s = eng::Scene::create();

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
-#include "engine/scene/NodeAction.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeAction.h"
 
 namespace eng {
 

@@ -4,8 +4,8 @@
 // when asked to, and can be written as PNG.
 #include <string>
 
-#include "engine/stage/Stage.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/stage/Stage.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/stage/Stage.h"
 #include "engine/scene/Node.h"
+#include "engine/stage/Stage.h"
 
 namespace eng {
 

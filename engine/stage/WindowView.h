@@ -7,9 +7,9 @@
 // above the frame (MessageOverlay) and take the mouse and keys while shown.
 #include <memory>
 
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/stage/MessageOverlay.h"
 #include "engine/stage/Stage.h"
-#include "engine/render/SoftwareRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -7,13 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
 #include "engine/input/TextInput.h"
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/net/HttpClient.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/platform/Store.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/ui/EditBox.h"
 
 namespace eng {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "home/MainScene.h"
 #include "shell/AddToCart.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/TextInput.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/NineSlice.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/EditBox.h"
 

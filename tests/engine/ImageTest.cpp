@@ -1,11 +1,11 @@
 // Picture decoding: PNG and JPEG bytes decode, anything else is "no picture".
 #include <gtest/gtest.h>
 
-#include "tests/support/JpegOfEmptyScans.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/JpegOfEmptyScans.h"
 
 using namespace eng;
 

@@ -5,10 +5,10 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/stage/Stage.h"
-#include "engine/stage/OffscreenView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/OffscreenView.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/engine/ClipNode.h"
 

@@ -2,13 +2,13 @@
 // survives handlers removing the menu or the screen, and the item kinds.
 #include <gtest/gtest.h>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
-#include "engine/stage/Stage.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "engine/platform/Image.h"
-#include "engine/stage/Stage.h"
-#include "engine/stage/OffscreenView.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/OffscreenView.h"
+#include "engine/stage/Stage.h"
 #include "engine/testing/Harness.h"
 #include "tests/engine/ClipNode.h"
 

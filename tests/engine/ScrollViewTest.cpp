@@ -3,10 +3,10 @@
 // gliding under the manual clock, clipping, and the mouse wheel.
 #include <gtest/gtest.h>
 
-#include "engine/stage/Stage.h"
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
+#include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ScrollView.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/action/Action.h"
 #include "engine/core/MainQueue.h"
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

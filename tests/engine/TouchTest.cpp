@@ -2,8 +2,8 @@
 // handlers that change the tree.
 #include <gtest/gtest.h>
 
-#include "engine/stage/TouchDispatcher.h"
 #include "engine/stage/Stage.h"
+#include "engine/stage/TouchDispatcher.h"
 #include "engine/testing/Harness.h"
 
 using namespace eng;

@@ -7,11 +7,11 @@
 
 #include "engine/input/Touch.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/stage/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
 
 namespace runner {
 
